@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace fs::cli {
+
+// Every subcommand takes its own arguments (without the program and command
+// names) and writes to the given streams; the result is the exit code.
+using Arguments = std::vector<std::string>;
+
+int RunScoreCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// The whole command line: dispatches to the subcommands.
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+} // namespace fs::cli

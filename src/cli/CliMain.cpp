@@ -1,0 +1,73 @@
+#include "cli/CliCommands.h"
+
+#include "platform/DataDirectory.h"
+
+#include <cstring>
+#include <ostream>
+
+namespace fs::cli {
+
+namespace {
+
+struct Command {
+    const char* name;
+    const char* summary;
+    int (*run)(const Arguments&, std::ostream&, std::ostream&);
+};
+
+constexpr Command kCommands[] = {
+    {"score", "score seven period returns with the default weights", &RunScoreCommand},
+};
+
+void PrintUsage(std::ostream& out) {
+    out << "Usage: fundscorer-cli [--home DIR] <command> [arguments]\n\n"
+           "The data directory is DIR, else $FUNDSCORER_HOME, else the program's folder\n"
+           "when writable, else ~/.local/share/fundscorer.\n\nCommands:\n";
+    for (const Command& command : kCommands) {
+        out << "  " << command.name << "\t" << command.summary << "\n";
+    }
+    out << "\nRun 'fundscorer-cli <command> --help' for a command's arguments.\n";
+}
+
+} // namespace
+
+int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    Arguments args;
+    for (int i = 1; i < argc; ++i) {
+        args.emplace_back(argv[i]);
+    }
+    // Global options come before the command.
+    while (!args.empty() && args.front().rfind("--", 0) == 0) {
+        if (args.front() == "--help" || args.front() == "-h") {
+            PrintUsage(out);
+            return 0;
+        }
+        if (args.front() == "--home") {
+            if (args.size() < 2) {
+                err << "fundscorer-cli: --home needs a directory\n";
+                return 2;
+            }
+            SetDataDirectoryOverride(args[1]);
+            args.erase(args.begin(), args.begin() + 2);
+            continue;
+        }
+        err << "fundscorer-cli: unknown option '" << args.front() << "'\n";
+        PrintUsage(err);
+        return 2;
+    }
+    if (args.empty()) {
+        PrintUsage(err);
+        return 2;
+    }
+    for (const Command& command : kCommands) {
+        if (args.front() == command.name) {
+            const Arguments rest(args.begin() + 1, args.end());
+            return command.run(rest, out, err);
+        }
+    }
+    err << "fundscorer-cli: unknown command '" << args.front() << "'\n";
+    PrintUsage(err);
+    return 2;
+}
+
+} // namespace fs::cli

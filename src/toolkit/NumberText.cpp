@@ -1,0 +1,121 @@
+#include "toolkit/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace fs {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the leading decimal number (sign, digits, one point, exponent).
+std::size_t NumberPrefixLength(std::string_view s) {
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+        ++i;
+    }
+    std::size_t digits = 0;
+    while (i < s.size() && IsDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && IsDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return 0;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
+            ++j;
+        }
+        if (j < s.size() && IsDigit(s[j])) {
+            while (j < s.size() && IsDigit(s[j])) {
+                ++j;
+            }
+            i = j;
+        }
+    }
+    return i;
+}
+
+} // namespace
+
+double NumberOf(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' ||
+                                   text[start] == '\n')) {
+        ++start;
+    }
+    text.remove_prefix(start);
+    const std::size_t length = NumberPrefixLength(text);
+    if (length == 0) {
+        return 0.0;
+    }
+    std::string_view number = text.substr(0, length);
+    if (number.front() == '+') {
+        number.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        return number.front() == '-' ? -std::numeric_limits<double>::infinity()
+                                     : std::numeric_limits<double>::infinity();
+    }
+    if (result.ec != std::errc()) {
+        return 0.0;
+    }
+    return value;
+}
+
+std::int64_t WholeNumberOf(std::string_view text) {
+    const double value = std::trunc(NumberOf(text));
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 9.2233720368547758e18) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (value <= -9.2233720368547758e18) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+std::int32_t TruncToInt32(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double t = std::trunc(value);
+    if (t >= 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (t <= -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(t);
+}
+
+std::string FormatNumber(double value) {
+    if (!std::isfinite(value)) {
+        return {};
+    }
+    if (value == 0.0) {
+        return "0"; // also folds -0
+    }
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+}
+
+std::string FormatNumber(std::int64_t value) { return std::to_string(value); }
+
+} // namespace fs
