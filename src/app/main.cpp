@@ -1,11 +1,38 @@
+#include "AppContext.h"
 #include "MainWindow.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
+
+#include <sys/resource.h>
+
+namespace {
+
+// Downloads and rankings run on the UI thread; a higher priority keeps them
+// brisk. Only a privileged user may lower the nice value, so a refusal is
+// expected and ignored.
+void RaiseProcessPriority() {
+    constexpr int kHighPriorityNice = -10;
+    static_cast<void>(setpriority(PRIO_PROCESS, 0, kHighPriorityNice));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fundscorer"));
+
+    fs::gui::SingleInstance instance;
+    if (!instance.tryAcquire()) {
+        fs::gui::ShowAlreadyRunningMessage();
+        return 0;
+    }
+    RaiseProcessPriority();
+
+    // The process-wide state exists before the window and lives to the end.
+    fs::gui::AppContext::Instance();
     fs::gui::MainWindow window;
     window.show();
-    return QApplication::exec();
+    QApplication::exec();
+    return 0;
 }

@@ -1,10 +1,78 @@
 #include "lists/FundList.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace fs {
 
 FundList::FundList(std::vector<ListColumn> columns) : columns_(std::move(columns)) {}
+
+FundList::~FundList() {
+    if (observer_) {
+        observer_->listDetached();
+    }
+}
+
+FundList::FundList(const FundList& other)
+    : columns_(other.columns_), rows_(other.rows_), currentRow_(other.currentRow_) {}
+
+FundList& FundList::operator=(const FundList& other) {
+    if (this != &other) {
+        BulkChange bulk(*this);
+        columns_ = other.columns_;
+        rows_ = other.rows_;
+        currentRow_ = other.currentRow_;
+    }
+    return *this;
+}
+
+FundList::FundList(FundList&& other) noexcept : columns_(other.columns_) {
+    BulkChange bulk(other);
+    rows_ = std::move(other.rows_);
+    other.rows_.clear();
+    currentRow_ = std::exchange(other.currentRow_, -1);
+}
+
+FundList& FundList::operator=(FundList&& other) noexcept {
+    if (this != &other) {
+        BulkChange bulkThis(*this);
+        BulkChange bulkOther(other);
+        columns_ = other.columns_;
+        rows_ = std::move(other.rows_);
+        other.rows_.clear();
+        currentRow_ = std::exchange(other.currentRow_, -1);
+    }
+    return *this;
+}
+
+const ListColumn& FundList::column(int index) const {
+    static const ListColumn kNoColumn;
+    if (index < 0 || index >= columnCount()) {
+        return kNoColumn;
+    }
+    return columns_[static_cast<std::size_t>(index)];
+}
+
+void FundList::setObserver(FundListObserver* observer) {
+    if (observer == observer_) {
+        return;
+    }
+    FundListObserver* previous = std::exchange(observer_, observer);
+    if (previous) {
+        previous->listDetached();
+    }
+    // Joining in the middle of a bulk change: the observer still gets a
+    // matching begin for the end it will see.
+    if (observer_ && bulkDepth_ > 0) {
+        observer_->bulkChangeBegun();
+    }
+}
+
+void FundList::removeObserver(const FundListObserver* observer) {
+    if (observer && observer == observer_) {
+        observer_ = nullptr;
+    }
+}
 
 std::string_view FundList::cell(int row, int column) const {
     if (!validRow(row) || column < 0) {
@@ -119,7 +187,9 @@ void FundList::setCurrentRow(int row) {
     }
 }
 
-bool FundList::isSelected(int row) const { return validRow(row) && rows_[static_cast<std::size_t>(row)].selected; }
+bool FundList::isSelected(int row) const {
+    return validRow(row) && rows_[static_cast<std::size_t>(row)].selected;
+}
 
 void FundList::setSelected(int row, bool selected) {
     if (!validRow(row) || rows_[static_cast<std::size_t>(row)].selected == selected) {

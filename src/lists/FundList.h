@@ -29,6 +29,9 @@ public:
     virtual void cellChanged(int row, int column) = 0;
     virtual void currentRowChanged(int row) = 0;
     virtual void selectionChanged() = 0;
+    // The list no longer reports to this observer: it is being destroyed or
+    // another observer took its place. The observer must forget the list.
+    virtual void listDetached() {}
 };
 
 // The table of cells behind every fund list: rows of texts (UTF-8) under a
@@ -40,10 +43,22 @@ public:
 class FundList {
 public:
     explicit FundList(std::vector<ListColumn> columns = {});
+    ~FundList();
+    // A copy has the same columns, rows, selection and current row but no
+    // observer: an observer follows exactly one list.
+    FundList(const FundList& other);
+    // Replaces the columns and rows as one bulk change; the observer stays.
+    FundList& operator=(const FundList& other);
+    // Moving takes the rows and leaves the source empty (same columns); each
+    // list keeps its own observer, which is told of the change. An observed
+    // list should therefore stay where it is (a member, or behind a pointer).
+    FundList(FundList&& other) noexcept;
+    FundList& operator=(FundList&& other) noexcept;
 
     int columnCount() const { return static_cast<int>(columns_.size()); }
     int rowCount() const { return static_cast<int>(rows_.size()); }
-    const ListColumn& column(int index) const { return columns_.at(static_cast<std::size_t>(index)); }
+    // A column outside the list gives an empty heading of width 0.
+    const ListColumn& column(int index) const;
     const std::vector<ListColumn>& columns() const { return columns_; }
 
     std::string_view cell(int row, int column) const;
@@ -77,7 +92,12 @@ public:
     void endBulkChange();
     bool inBulkChange() const { return bulkDepth_ > 0; }
 
-    void setObserver(FundListObserver* observer) { observer_ = observer; }
+    // One observer at a time; a replaced observer is told by listDetached.
+    void setObserver(FundListObserver* observer);
+    // Unregisters `observer` if it is the current one, without calling it
+    // back (for an observer that is going away).
+    void removeObserver(const FundListObserver* observer);
+    FundListObserver* observer() const { return observer_; }
 
     // Renumbers column 0 of every row with its 1-based position.
     void renumber();

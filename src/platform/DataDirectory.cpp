@@ -15,7 +15,9 @@ namespace {
 std::mutex overrideMutex;
 std::string overridePath;
 
-QString FromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString FromUtf8(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 bool EnsureWritableDir(const QString& path) {
     if (path.isEmpty() || !QDir().mkpath(path)) {
@@ -37,8 +39,9 @@ std::string ProgramDirectory() {
         return QCoreApplication::applicationDirPath().toStdString();
     }
     const QFileInfo self(QStringLiteral("/proc/self/exe"));
-    return self.canonicalFilePath().isEmpty() ? QDir::currentPath().toStdString()
-                                              : QFileInfo(self.canonicalFilePath()).absolutePath().toStdString();
+    return self.canonicalFilePath().isEmpty()
+               ? QDir::currentPath().toStdString()
+               : QFileInfo(self.canonicalFilePath()).absolutePath().toStdString();
 }
 
 std::string DataDirectory() {
@@ -66,7 +69,9 @@ std::string DataDirectory() {
     return userDir.toStdString();
 }
 
-std::string DataFilePath(std::string_view name) { return DataDirectory() + "/" + std::string(name); }
+std::string DataFilePath(std::string_view name) {
+    return DataDirectory() + "/" + std::string(name);
+}
 
 std::string ResourcePath(std::string_view name) {
     const QString file = FromUtf8(name);

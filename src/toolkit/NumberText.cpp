@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace fs {
@@ -111,9 +110,11 @@ std::string FormatNumber(double value) {
     if (value == 0.0) {
         return "0"; // also folds -0
     }
+    // Same text as printf's "%.15g", several times faster: the ranking
+    // formats hundreds of thousands of cells per fill.
     char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, "%.15g", value);
-    return std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return std::string(buffer, result.ptr);
 }
 
 std::string FormatNumber(std::int64_t value) { return std::to_string(value); }

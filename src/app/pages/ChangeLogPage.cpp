@@ -2,6 +2,8 @@
 
 #include "ui_ChangeLogPage.h"
 
+#include <QPlainTextEdit>
+
 namespace fs::gui {
 
 ChangeLogPage::ChangeLogPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::ChangeLogPage>()) {
@@ -9,5 +11,9 @@ ChangeLogPage::ChangeLogPage(QWidget* parent) : QWidget(parent), ui_(std::make_u
 }
 
 ChangeLogPage::~ChangeLogPage() = default;
+
+QPlainTextEdit* ChangeLogPage::changeLogBox() const {
+    return ui_->编辑框1;
+}
 
 } // namespace fs::gui

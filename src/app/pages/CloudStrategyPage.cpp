@@ -4,7 +4,8 @@
 
 namespace fs::gui {
 
-CloudStrategyPage::CloudStrategyPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::CloudStrategyPage>()) {
+CloudStrategyPage::CloudStrategyPage(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::CloudStrategyPage>()) {
     ui_->setupUi(this);
 }
 

@@ -4,7 +4,8 @@
 
 namespace fs::gui {
 
-PopularityPage::PopularityPage(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::PopularityPage>()) {
+PopularityPage::PopularityPage(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::PopularityPage>()) {
     ui_->setupUi(this);
 }
 

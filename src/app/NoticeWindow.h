@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QTimer;
+
+namespace Ui {
+class NoticeWindow;
+}
+
+namespace fs::gui {
+
+// One countdown step of the fade timer. While the pointer rests over the
+// notice the countdown runs at half speed.
+int NextRemainingMs(int remainingMs, bool pointerOver);
+
+// Window alpha (0..255) for the remaining time: opaque while at least half
+// of the time is left, then a linear fade to fully transparent.
+int FadeAlpha(int remainingMs, int totalMs);
+
+// The small frameless popup that shows status texts. It never takes the
+// focus and stays above the other windows. Create it on the UI thread.
+class NoticeWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kFadeTickMs = 10;
+    static constexpr int kWidth = 380;
+    static constexpr int kHeight = 200;
+
+    // The owner keeps the notice as a modeless top-level window of its own.
+    explicit NoticeWindow(QWidget* owner = nullptr);
+    ~NoticeWindow() override;
+
+    // Puts the text up, shows the window and restarts both counters with the
+    // given duration. A notice already showing is simply replaced.
+    void startNotice(const QString& text, int durationMs);
+
+    // What a click on the text does: the notice goes within two ticks.
+    void dismiss();
+
+    // One tick of the fade timer; the timer calls it every kFadeTickMs.
+    void fadeTick();
+
+    int totalMs() const { return totalMs_; }
+    int remainingMs() const { return remainingMs_; }
+    // The window's current alpha, 255 when opaque.
+    int alpha() const { return alpha_; }
+    QLabel* textLabel() const;
+    QTimer* fadeTimer() const { return fadeTimer_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool pointerOver() const;
+    void setAlpha(int alpha);
+
+    std::unique_ptr<Ui::NoticeWindow> ui_;
+    QTimer* fadeTimer_ = nullptr; // child of this window
+    int totalMs_ = 0;
+    int remainingMs_ = 0;
+    int alpha_ = 255;
+};
+
+} // namespace fs::gui

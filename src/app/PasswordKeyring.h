@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace fs::gui {
+
+// The Tonghuashun login password lives in the desktop keyring, never in a
+// file. Without a keyring service (no secret service on the session bus, or a
+// build without QtKeychain) nothing is remembered and nothing is reported.
+class PasswordKeyring {
+public:
+    static constexpr int kDefaultWaitMs = 3000;
+
+    // Reads the stored password; `done` runs later on the calling thread's
+    // event loop with the text, or is never called when nothing is stored or
+    // there is no keyring. `context` ends the request when it is destroyed.
+    static void ReadLater(QObject* context, std::function<void(const QString&)> done);
+
+    // Stores `password` (an empty text removes the entry) and waits, pumping
+    // events, until the keyring answers or `waitMs` has passed. True when the
+    // keyring confirmed it.
+    static bool WriteAndWait(const QString& password, int waitMs = kDefaultWaitMs);
+
+    static bool Available();
+};
+
+} // namespace fs::gui

@@ -1,0 +1,107 @@
+#include "app/settings/SettingsFile.h"
+
+#include "platform/DataDirectory.h"
+#include "platform/IniFile.h"
+#include "platform/ServiceAddresses.h"
+
+#include <array>
+
+namespace fs {
+
+namespace {
+
+constexpr std::string_view kMemory = "记忆配置";
+constexpr std::string_view kSetup = "设置";
+constexpr std::string_view kChat = "聊天设置";
+
+constexpr SettingsWindow kFilter = SettingsWindow::Filter;
+constexpr SettingsWindow kMain = SettingsWindow::Main;
+
+// The keys 筛选半年 and 筛选成立 are older names of the bounds now shown as
+// 基金综合评价 and 经理综合评价; they are still written for files shared with
+// older versions, but never read back.
+constexpr std::array kRows{
+    SettingsRow{kMemory, "筛选振幅评分", kFilter, "编辑框_振幅评分", "", true, false},
+    SettingsRow{kMemory, "筛选振幅评分1", kFilter, "编辑框_振幅评分1", "99", true, false},
+    SettingsRow{kMemory, "筛选综合评分", kFilter, "编辑框_综合评分", "300", true, false},
+    SettingsRow{kMemory, "筛选综合评分1", kFilter, "编辑框_综合评分1", "9999", true, false},
+    SettingsRow{kMemory, "筛选日", kFilter, "编辑框_日", "", true, false},
+    SettingsRow{kMemory, "筛选日1", kFilter, "编辑框_日1", "99", true, false},
+    SettingsRow{kMemory, "筛选周", kFilter, "编辑框_周", "", true, false},
+    SettingsRow{kMemory, "筛选周1", kFilter, "编辑框_周1", "999", true, false},
+    SettingsRow{kMemory, "筛选月", kFilter, "编辑框_月", "", true, false},
+    SettingsRow{kMemory, "筛选月1", kFilter, "编辑框_月1", "999", true, false},
+    SettingsRow{kMemory, "筛选季", kFilter, "编辑框_季", "10", true, false},
+    SettingsRow{kMemory, "筛选季1", kFilter, "编辑框_季1", "999", true, false},
+    SettingsRow{kMemory, "筛选半年", kFilter, "编辑框_基金综合评价", "30", false, false},
+    SettingsRow{kMemory, "筛选半年1", kFilter, "编辑框_基金综合评价1", "100", false, false},
+    SettingsRow{kMemory, "筛选年", kFilter, "编辑框_年", "25", true, false},
+    SettingsRow{kMemory, "筛选年1", kFilter, "编辑框_年1", "9999", true, false},
+    SettingsRow{kMemory, "筛选三年", kFilter, "编辑框_三年", "66", true, false},
+    SettingsRow{kMemory, "筛选三年1", kFilter, "编辑框_三年1", "9999", true, false},
+    SettingsRow{kMemory, "筛选成立", kFilter, "编辑框_经理综合评价", "30", false, false},
+    SettingsRow{kMemory, "筛选成立1", kFilter, "编辑框_经理综合评价1", "100", false, false},
+    SettingsRow{kMemory, "筛选排位", kFilter, "编辑框_排位", "", true, false},
+    SettingsRow{kMemory, "筛选排位1", kFilter, "编辑框_排位1", "100", true, false},
+    SettingsRow{kMemory, "筛选任职天数", kFilter, "编辑框_任职天数", "200", true, false},
+    SettingsRow{kMemory, "筛选任职天数1", kFilter, "编辑框_任职天数1", "9999", true, false},
+    SettingsRow{kMemory, "筛选表现打分", kFilter, "编辑框_表现打分", "-20", true, false},
+    SettingsRow{kMemory, "筛选表现打分1", kFilter, "编辑框_表现打分1", "999", true, false},
+    SettingsRow{kMemory, "登录账号", kMain, "编辑框_同花顺_账号", "", true, false},
+    SettingsRow{kMemory, "登录密码", kMain, "编辑框_同花顺_密码", "", true, true},
+    SettingsRow{kSetup, "得分排序数量", kMain, "编辑框_得分排序数量", "1000", true, false},
+    SettingsRow{kSetup, "最高下载基金数量", kMain, "编辑框_基金数量", "99999", true, false},
+    SettingsRow{kChat, "昵称", kMain, "编辑框_首页_昵称", "财务自由的咸鱼", true, false},
+};
+
+static_assert(kRows.size() == 31);
+static_assert(kRows[27].secret && kRows[27].key == "登录密码");
+
+} // namespace
+
+std::span<const SettingsRow> SettingsFile::Rows() {
+    return kRows;
+}
+
+const SettingsRow& SettingsFile::SecretRow() {
+    return kRows[27];
+}
+
+std::string SettingsFile::Path() {
+    return DataFilePath(kSettingsFileName);
+}
+
+void SettingsFile::Load(SettingsControlAccess& access) {
+    Load(Path(), access);
+}
+
+void SettingsFile::Load(const std::string& path, SettingsControlAccess& access) {
+    const IniFile file = IniFile::Load(path);
+    for (const SettingsRow& row : kRows) {
+        if (row.loaded) {
+            access.SetControlText(row.window, row.control, file.Value(row.section, row.key));
+        }
+    }
+}
+
+bool SettingsFile::Save(const SettingsControlAccess& access) {
+    return Save(Path(), access);
+}
+
+bool SettingsFile::Save(const std::string& path, const SettingsControlAccess& access) {
+    IniFile file = IniFile::Load(path);
+    for (const SettingsRow& row : kRows) {
+        if (row.secret) {
+            // Written empty even when the box is missing, so that a password
+            // an older version left in clear disappears on the first save.
+            file.SetValue(row.section, row.key, "");
+            continue;
+        }
+        if (const std::optional<std::string> text = access.ControlText(row.window, row.control)) {
+            file.SetValue(row.section, row.key, *text);
+        }
+    }
+    return file.Save(path);
+}
+
+} // namespace fs
