@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fs {
+
+// Bytes in a named character set ("utf-8", "big5", "GBK", "iso-8859-1"…) as
+// UTF-8 text. Names compare without case; the GBK family (gbk, gb2312,
+// gb18030, cp936) is read as GBK. A byte sequence the set cannot decode
+// becomes U+FFFD, and a UTF-8 byte order mark is dropped. nullopt when the
+// character set is unknown.
+std::optional<std::string> DecodeCharset(std::string_view bytes, std::string_view charset);
+
+} // namespace fs
