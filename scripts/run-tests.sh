@@ -7,7 +7,13 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 "$here/scripts/setup.sh"
 jobs="$(nproc)"
-ctest --test-dir "${FUNDSCORER_BUILD_DIR:-$here/build}" --output-on-failure -j "$jobs"
+log="$(mktemp)"
+ctest --test-dir "${FUNDSCORER_BUILD_DIR:-$here/build}" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+# ctest's closing line, "100% tests passed, 0 tests failed out of 425", restated
+# at the very end so the result is the last thing a reader sees.
+summary="$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log" |
+    awk '{printf "tests: %d passed, %d failed\n", $1 - $2, $2}')"
+rm -f "$log"
 
 if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer pass =="
@@ -17,3 +23,10 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
         LSAN_OPTIONS=suppressions="$here/tests/support/lsan.supp" \
         ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
 fi
+
+if [ "${FUNDSCORER_NO_FUZZ:-0}" != "1" ]; then
+    bash "$here/scripts/run-fuzz.sh"
+fi
+
+echo "== Summary =="
+echo "$summary"

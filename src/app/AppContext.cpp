@@ -1,5 +1,6 @@
 #include "AppContext.h"
 
+#include "lists/Stash.h"
 #include "ranking/FundListColumns.h"
 
 namespace fs::gui {
@@ -23,7 +24,7 @@ std::size_t UploadList::size() const {
 
 AppContext::AppContext()
     : homeList_(HomeListLayout()), rankingList_(RankingListLayout()), popularityList_(PopularityListLayout()),
-      myQueryList_(RankingListLayout()), stashList_(PopularityListLayout()) {}
+      myQueryList_(RankingListLayout()), stashList_(StashLayoutFrom(PopularityListLayout())) {}
 
 AppContext& AppContext::Instance() {
     static AppContext context;

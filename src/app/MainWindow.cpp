@@ -3,12 +3,17 @@
 #include "ui_MainWindow.h"
 
 #include "AppContext.h"
+#include "DownloadController.h"
+#include "ExportController.h"
 #include "FilterWindow.h"
 #include "FundListModel.h"
 #include "FundListView.h"
+#include "ListInteractions.h"
+#include "ListToolControllers.h"
 #include "NoticePopup.h"
 #include "NoticeWindow.h"
 #include "ProgramPictures.h"
+#include "RankingController.h"
 #include "SettingsBinding.h"
 #include "StartupTask.h"
 #include "UpdateLauncher.h"
@@ -113,6 +118,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
 
     attachFundLists();
     connectTopBar();
+    new RankingController(*this, *ui_->高级选择夹1, *filterWindow_); // owned by this window
+    new DownloadController(*this);                                   // owned by this window
+    InstallListToolControllers(*this, *ui_->高级选择夹1);
+    new ListInteractions(this); // owned by this window
+    new ExportController(*this, *ui_->高级选择夹1); // owned by this window
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);

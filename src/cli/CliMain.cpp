@@ -17,6 +17,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"score", "score seven period returns with the default weights", &RunScoreCommand},
+    {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
+    {"download", "download the fund market into both fund tables", &RunDownloadCommand},
 };
 
 void PrintUsage(std::ostream& out) {

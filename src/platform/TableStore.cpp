@@ -147,6 +147,28 @@ bool TableStore::MakeCurrent(const std::string& path) {
     return true;
 }
 
+bool TableStore::OpenCleared(const std::string& path, const TableLayout& layout) {
+    std::lock_guard lock(mutex_);
+    const std::string normalized = NormalizedPath(path);
+    if (normalized.empty()) {
+        return false;
+    }
+    Table* table = FindTable(normalized);
+    if (table == nullptr) {
+        if (layout.FieldCount() == 0) {
+            return false;
+        }
+        RemoveUnfinishedSaves(normalized);
+        tables_.push_back(std::make_unique<Table>(normalized, layout));
+        table = tables_.back().get();
+    }
+    current_ = table;
+    table->records.Clear();
+    table->current = 0;
+    table->changed = true;
+    return true;
+}
+
 bool TableStore::CloseTable(Table* table) {
     const bool saved = !table->changed || SaveTableFile(table->path, table->layout, table->records);
     if (current_ == table) {
@@ -184,6 +206,30 @@ bool TableStore::Flush() {
         }
     }
     return allSaved;
+}
+
+bool TableStore::DiscardChanges(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    Table* table = FindTable(NormalizedPath(path));
+    if (table == nullptr) {
+        return false;
+    }
+    if (!table->changed) {
+        return true;
+    }
+    TableRecords records(table->layout);
+    switch (LoadTableFile(table->path, table->layout, records)) {
+    case TableFileState::Loaded:
+    case TableFileState::Missing:
+        break;
+    case TableFileState::NotATable:
+    case TableFileState::Unreadable:
+        return false;
+    }
+    table->records = std::move(records);
+    table->current = 0;
+    table->changed = false;
+    return true;
 }
 
 std::string TableStore::CurrentPath() const {

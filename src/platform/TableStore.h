@@ -54,6 +54,12 @@ public:
     // when it is not open.
     bool MakeCurrent(const std::string& path);
 
+    // Makes the file's table current and empty, as Open followed by Clear
+    // would, for a table about to be rewritten as a whole: a file not open
+    // yet is not read (nor checked against `layout`). The file changes only
+    // when the table is saved; until then DiscardChanges brings it back.
+    bool OpenCleared(const std::string& path, const TableLayout& layout);
+
     // Saves the table if it was changed and closes it; false when the save
     // failed (the table is closed all the same and the file keeps its last
     // saved content). Closing the current table leaves no table current.
@@ -63,6 +69,13 @@ public:
     // Saves every changed table; false when one of them could not be saved
     // (it stays changed, to be saved again later).
     bool Flush();
+
+    // Drops the unsaved changes of the open table at `path`: its records
+    // become the file's again and its first record current (a download that
+    // stops half way leaves the table as the file has it). True when the
+    // table had no changes or was read back; false when it is not open or
+    // its file cannot be read, and then nothing changes.
+    bool DiscardChanges(const std::string& path);
 
     // The current table's path; empty when none is current.
     std::string CurrentPath() const;

@@ -1,0 +1,16 @@
+#include "ListToolControllers.h"
+
+#include "BatchQueryController.h"
+#include "ListToolsController.h"
+#include "MyQueryController.h"
+
+namespace fs::gui {
+
+void InstallListToolControllers(QObject& owner, QTabWidget& pages) {
+    // Each controller is a child of `owner` (Qt parent ownership).
+    new ListToolsController(owner, pages);
+    new BatchQueryController(owner, pages);
+    new MyQueryController(owner, pages);
+}
+
+} // namespace fs::gui

@@ -1,0 +1,62 @@
+#include "PopupMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <deque>
+
+namespace fs::gui {
+
+namespace {
+
+struct PopupMenuSeam {
+    bool active = false;
+    std::deque<int> choices;
+    std::vector<PopupMenuSpec> shown;
+};
+
+PopupMenuSeam& Seam() {
+    static PopupMenuSeam seam;
+    return seam;
+}
+
+} // namespace
+
+int ChoosePopupMenuItem(QWidget* owner, const PopupMenuSpec& spec, const QPoint& globalPos) {
+    if (PopupMenuSeam& seam = Seam(); seam.active) {
+        seam.shown.push_back(spec);
+        if (seam.choices.empty()) {
+            return 0;
+        }
+        const int id = seam.choices.front();
+        seam.choices.pop_front();
+        return id >= 1 && id <= spec.items.size() ? id : 0;
+    }
+
+    QMenu menu(spec.title, owner);
+    for (int i = 0; i < spec.items.size(); ++i) {
+        const int id = i + 1;
+        if (spec.firstSeparatedItem > 0 && id > spec.firstSeparatedItem) {
+            menu.addSeparator();
+        }
+        menu.addAction(spec.items.at(i))->setData(id);
+    }
+    const QAction* chosen = menu.exec(globalPos);
+    return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+void SetNextPopupMenuChoices(std::vector<int> ids) {
+    PopupMenuSeam& seam = Seam();
+    seam.active = true;
+    seam.choices.assign(ids.begin(), ids.end());
+}
+
+std::vector<PopupMenuSpec> ShownPopupMenus() {
+    return Seam().shown;
+}
+
+void ResetPopupMenuSeam() {
+    Seam() = PopupMenuSeam{};
+}
+
+} // namespace fs::gui

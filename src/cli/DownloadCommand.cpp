@@ -1,0 +1,87 @@
+#include "cli/CliCommands.h"
+
+#include "fund/MarketDownload.h"
+#include "fund/MarketListEndpoints.h"
+#include "platform/TableStore.h"
+#include "toolkit/NumberText.h"
+
+#include <charconv>
+#include <optional>
+#include <ostream>
+
+namespace fs::cli {
+
+namespace {
+
+void PrintDownloadUsage(std::ostream& out) {
+    out << "Usage: fundscorer-cli download [--type N]\n\n"
+           "Downloads the fund list of type N from the fund-list service (the \"基金列表\" key of\n"
+           "the \"服务地址\" section of peizhi.ini, else the public service), scores every fund\n"
+           "with the default weights, caps implausible returns with the settings page's\n"
+           "default limits, and replaces jijindata.edb and paixudata.edb in the data directory.\n"
+           "Prints \"downloaded <n> funds in <seconds> s\"; on failure the reason goes to\n"
+           "standard error and the tables stay as they were.\n\n"
+           "Types: 0 全部基金 (default), 1 股票型, 2 混合型, 3 债券型, 4 货币型, 5 理财型,\n"
+           "       6 保本型, 7 ETF, 8 LOF, 9 QDII, 10 指数型, 11 打新型\n";
+}
+
+std::optional<int> ParseType(const std::string& text) {
+    int type = -1;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, type);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || type < 0 ||
+        type >= kMarketListTypeCount) {
+        return std::nullopt;
+    }
+    return type;
+}
+
+} // namespace
+
+int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
+    MarketDownloadOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintDownloadUsage(out);
+            return 0;
+        }
+        std::optional<std::string> typeText;
+        if (arg == "--type") {
+            if (i + 1 == args.size()) {
+                err << "fundscorer-cli download: --type needs a number from 0 to 11\n";
+                return 2;
+            }
+            typeText = args[++i];
+        } else if (arg.rfind("--type=", 0) == 0) {
+            typeText = arg.substr(7);
+        } else {
+            err << "fundscorer-cli download: unknown argument '" << arg << "'\n";
+            PrintDownloadUsage(err);
+            return 2;
+        }
+        const std::optional<int> type = ParseType(*typeText);
+        if (!type) {
+            err << "fundscorer-cli download: '" << *typeText << "' is not a type from 0 to 11\n";
+            return 2;
+        }
+        options.typeIndex = *type;
+    }
+    options.scoreWeights = WeightsFromTexts(kDefaultScoreWeightTexts);
+    options.amplitudeWeights = WeightsFromTexts(kDefaultAmplitudeWeightTexts);
+
+    // Both tables are replaced as a whole, so neither is read first.
+    options.openRankedTable = false;
+    TableStore tables;
+    MarketDownloadSession session;
+    const MarketDownloadResult result = DownloadMarket(options, session, tables);
+    tables.CloseAll();
+    if (result.status != MarketDownloadStatus::Stored) {
+        err << MarketDownloadFailureText(result.status) << "\n";
+        return 1;
+    }
+    out << "downloaded " << result.fundCount << " funds in " << FormatNumber(result.seconds) << " s\n";
+    return 0;
+}
+
+} // namespace fs::cli

@@ -1,0 +1,198 @@
+#include "fund/MarketDownload.h"
+
+#include "fund/DownloadCancellation.h"
+#include "fund/FundTable.h"
+#include "fund/MarketFundRecord.h"
+#include "fund/MarketListEndpoints.h"
+#include "fund/MarketListText.h"
+#include "platform/ServiceAddresses.h"
+#include "platform/TableStore.h"
+#include "toolkit/HttpClient.h"
+
+#include <chrono>
+
+namespace fs {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Progress is reported every this many funds: often enough for a smooth
+// bar, rarely enough to cost nothing.
+constexpr int kProgressStep = 512;
+constexpr int kFetchAttempts = 4;
+
+bool Cancelled(const DownloadMonitor& monitor) {
+    return monitor.cancellation != nullptr && monitor.cancellation->IsCancelled();
+}
+
+void Report(const DownloadMonitor& monitor, DownloadStage stage, int done = 0, int total = 0) {
+    if (monitor.progress) {
+        monitor.progress(DownloadProgress{stage, done, total});
+    }
+}
+
+std::string ListUrl(const MarketDownloadOptions& options, std::string_view path) {
+    if (options.serviceBaseUrl.empty()) {
+        return ServiceUrl(service::kFundList, path);
+    }
+    return options.serviceBaseUrl + std::string(path);
+}
+
+double SecondsSince(Clock::time_point start) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+    return static_cast<double>(elapsed.count()) / 1000.0;
+}
+
+MarketDownloadResult Stopped(MarketDownloadStatus status, int fundCount = 0) {
+    MarketDownloadResult result;
+    result.status = status;
+    result.fundCount = fundCount;
+    return result;
+}
+
+} // namespace
+
+std::string_view MarketDownloadFailureText(MarketDownloadStatus status) {
+    switch (status) {
+    case MarketDownloadStatus::Stored:
+        return {};
+    case MarketDownloadStatus::ListUnavailable:
+        return kMarketListFailureText;
+    case MarketDownloadStatus::NoFunds:
+        return "下载数据：基金列表里没有基金，本地数据未改动。";
+    case MarketDownloadStatus::TablesUnavailable:
+        return "下载数据：本地数据库打不开，本地数据未改动。";
+    case MarketDownloadStatus::SortFailed:
+        return kMarketSortFailureText;
+    case MarketDownloadStatus::Cancelled:
+        return "下载数据：已取消，本地数据未改动。";
+    }
+    return {};
+}
+
+bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession& session,
+                     const DownloadMonitor& monitor) {
+    const std::string_view selected = MarketListPath(options.typeIndex);
+    if (!selected.empty()) {
+        Report(monitor, DownloadStage::Fetching, 1, kFetchAttempts);
+        session.responseText = ListAnswerText(HttpClient::Fetch(ListUrl(options, selected)));
+    }
+    if (Cancelled(monitor)) {
+        return false;
+    }
+    Report(monitor, DownloadStage::Parsing);
+    if (ParseMarketList(session.responseText, session.document)) {
+        return true;
+    }
+
+    const std::string fallbackUrl = ListUrl(options, kMarketFallbackListPath);
+    using FallbackFetch = std::string (*)(const std::string&);
+    const FallbackFetch fallbacks[] = {
+        [](const std::string& url) { return HttpClient::FetchText(url); },
+        [](const std::string& url) { return ListAnswerText(PlainHttpRead(url)); },
+        [](const std::string& url) { return HttpClient::FetchLocalText(url); },
+    };
+    int attempt = 1;
+    for (const FallbackFetch fetch : fallbacks) {
+        if (Cancelled(monitor)) {
+            return false;
+        }
+        Report(monitor, DownloadStage::Fetching, ++attempt, kFetchAttempts);
+        session.responseText = fetch(fallbackUrl);
+        if (Cancelled(monitor)) {
+            return false;
+        }
+        Report(monitor, DownloadStage::Parsing);
+        if (ParseMarketList(session.responseText, session.document)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadOptions& options,
+                                 TableStore& store, const DownloadMonitor& monitor) {
+    const Clock::time_point start = Clock::now();
+    const JsonDocument funds = list.DocumentAt("data.data");
+    const int count = list.CountAt("data.data");
+    if (count <= 0) {
+        // An answer without funds (the service's "nothing here", an error
+        // object) would otherwise wipe both tables.
+        return Stopped(MarketDownloadStatus::NoFunds);
+    }
+
+    const FundRater rater(options.cap, options.scoreWeights, options.amplitudeWeights);
+    std::vector<MarketFundRecord> records;
+    records.reserve(static_cast<std::size_t>(count));
+    std::string position;
+    for (int k = 0; k < count; ++k) {
+        if (k % kProgressStep == 0) {
+            if (Cancelled(monitor)) {
+                return Stopped(MarketDownloadStatus::Cancelled, count);
+            }
+            Report(monitor, DownloadStage::Rating, k, count);
+        }
+        position = "[" + std::to_string(k) + "]";
+        records.push_back(rater.Rate(ReadMarketFundTexts(funds.DocumentAt(position))));
+    }
+    Report(monitor, DownloadStage::Rating, count, count);
+    if (monitor.cancellation != nullptr && !monitor.cancellation->BeginWriting()) {
+        return Stopped(MarketDownloadStatus::Cancelled, count);
+    }
+    Report(monitor, DownloadStage::Writing);
+
+    MarketDownloadResult result;
+    result.fundCount = count;
+    const std::string downloadPath = FundTable::DownloadPath();
+    const std::string rankedPath = FundTable::RankedPath();
+    const auto hold = store.Hold();
+    const std::string previouslyCurrent = store.CurrentPath();
+    // The ranked table stays open: the sort replaces it in memory and on disk
+    // in one step, so nobody sees it half written. The download table is
+    // emptied and refilled; a file not open yet need not be read for that.
+    if (!store.OpenCleared(downloadPath, FundTable::Layout())) {
+        store.MakeCurrent(previouslyCurrent);
+        return Stopped(MarketDownloadStatus::TablesUnavailable, count);
+    }
+    const bool report = options.cloudHandle > 0;
+    if (report) {
+        result.uploadStatements.reserve(records.size());
+    }
+    for (const MarketFundRecord& record : records) {
+        AppendMarketFund(store, record);
+        if (report) {
+            result.uploadStatements.push_back(
+                FundListVerifyStatement(record, store.RecordNumber(), options.clientAddress));
+        }
+    }
+    if (!store.SortInto(rankedPath, FundTable::CompositeFieldName, false)) {
+        // The ranked file is untouched; the download table in memory goes
+        // back to what its file holds, so no later save writes a download
+        // that the ranked table lacks.
+        store.DiscardChanges(downloadPath);
+        store.MakeCurrent(previouslyCurrent);
+        return Stopped(MarketDownloadStatus::SortFailed, count);
+    }
+    // The ranking reads the current table: it must be the ranked one.
+    if (options.openRankedTable || store.IsOpen(rankedPath)) {
+        FundTable::Open(store, rankedPath);
+    }
+    result.status = MarketDownloadStatus::Stored;
+    result.seconds = SecondsSince(start);
+    return result;
+}
+
+MarketDownloadResult DownloadMarket(const MarketDownloadOptions& options, MarketDownloadSession& session,
+                                    TableStore& store, const DownloadMonitor& monitor) {
+    const Clock::time_point start = Clock::now();
+    if (!FetchMarketList(options, session, monitor)) {
+        return Stopped(Cancelled(monitor) ? MarketDownloadStatus::Cancelled
+                                          : MarketDownloadStatus::ListUnavailable);
+    }
+    MarketDownloadResult result = StoreMarket(session.document, options, store, monitor);
+    result.seconds = SecondsSince(start);
+    return result;
+}
+
+} // namespace fs

@@ -1,0 +1,149 @@
+#include "fund/MarketFundRecord.h"
+
+#include "fund/FundTable.h"
+#include "platform/TableStore.h"
+#include "toolkit/JsonDocument.h"
+#include "toolkit/NumberText.h"
+#include "toolkit/TextHelpers.h"
+
+#include <cmath>
+
+namespace fs {
+
+namespace {
+
+constexpr int kFirstReturnField = FundTable::Week;
+
+std::string RatioText(double ratio) {
+    return std::isnan(ratio) ? std::string("NULL") : FormatNumber(ratio);
+}
+
+} // namespace
+
+MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry) {
+    MarketFundTexts texts;
+    texts.code = entry.TextAt("code");
+    texts.name = entry.TextAt("name");
+    texts.netValue = entry.TextAt("newnet");
+    texts.dayChange = entry.TextAt("prerate");
+    // The week and three-year returns are read by position: their member
+    // names changed over the years, their places did not.
+    texts.returns = {entry.TextAt("[23]"), entry.TextAt("F008"), entry.TextAt("F009"), entry.TextAt("F010"),
+                     entry.TextAt("F011"), entry.TextAt("[31]"), entry.TextAt("F012")};
+    texts.netDate = entry.TextAt("newdate");
+    return texts;
+}
+
+FundRater::FundRater(const FakePerformanceCap& cap, const ScoringWeights& scoreWeights,
+                     const ScoringWeights& amplitudeWeights)
+    : capEnabled_(cap.enabled), cap_(cap), scoreWeights_(scoreWeights), amplitudeWeights_(amplitudeWeights) {}
+
+MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
+    MarketFundRecord record;
+    auto& returns = record.returns;
+    for (std::size_t period = 0; period < returns.size(); ++period) {
+        returns[period] = NumberOf(texts.returns[period]);
+    }
+    if (capEnabled_) {
+        // A replaced return reads as its replacement box's text would.
+        std::array<std::int64_t, 7> whole{};
+        for (std::size_t period = 0; period < returns.size(); ++period) {
+            whole[period] = WholeNumberOfValue(returns[period]);
+        }
+        const std::array<bool, 7> replaced = cap_.Replaced(whole);
+        for (std::size_t period = 0; period < returns.size(); ++period) {
+            if (replaced[period]) {
+                returns[period] = cap_.ReplacementValue(period);
+            }
+        }
+    }
+    record.code = std::move(texts.code);
+    record.name = UnescapeText(texts.name);
+    record.netValue = NumberOf(texts.netValue);
+    record.dayChange = NumberOf(texts.dayChange);
+    record.netDate = std::move(texts.netDate);
+    record.rating = FundScoring::Rate(ReturnsFromNumbers(returns), scoreWeights_, amplitudeWeights_);
+    record.ratios = ComputeMomentumRatios(returns[0], returns[1], returns[2], returns[3], returns[4]);
+    return record;
+}
+
+MarketFundRecord RateMarketFund(MarketFundTexts texts, const FakePerformanceCap& cap,
+                                const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights) {
+    return FundRater(cap, scoreWeights, amplitudeWeights).Rate(std::move(texts));
+}
+
+bool AppendMarketFund(TableStore& store, const MarketFundRecord& record) {
+    bool written = store.AppendBlank();
+    written = written && store.WriteField(FundTable::Code, record.code);
+    written = written && store.WriteField(FundTable::Name, record.name);
+    written = written && store.WriteField(FundTable::NetValue, record.netValue);
+    written = written && store.WriteField(FundTable::DayChange, record.dayChange);
+    for (std::size_t period = 0; written && period < record.returns.size(); ++period) {
+        written = store.WriteField(kFirstReturnField + static_cast<int>(period), record.returns[period]);
+    }
+    written = written && store.WriteField(FundTable::NetDate, record.netDate);
+    written = written && store.WriteField(FundTable::Score, static_cast<double>(record.rating.score));
+    written = written && store.WriteField(FundTable::Amplitude, static_cast<double>(record.rating.amplitude));
+    written = written && store.WriteField(FundTable::Composite, static_cast<double>(record.rating.composite));
+    written = written && store.WriteField(FundTable::Grade, static_cast<double>(record.rating.grade));
+    written = written && store.WriteField(FundTable::BreakMonth, record.ratios.month);
+    written = written && store.WriteField(FundTable::BreakQuarter, record.ratios.quarter);
+    written = written && store.WriteField(FundTable::BreakHalfYear, record.ratios.halfYear);
+    written = written && store.WriteField(FundTable::BreakYear, record.ratios.year);
+    return written;
+}
+
+std::string EscapeSqlText(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (const char c : text) {
+        switch (c) {
+        case '\0':
+            escaped += "\\0";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '\x1a':
+            escaped += "\\Z";
+            break;
+        case '\\':
+        case '\'':
+        case '"':
+            escaped += '\\';
+            escaped += c;
+            break;
+        default:
+            escaped += c;
+            break;
+        }
+    }
+    return escaped;
+}
+
+std::string FundListVerifyStatement(const MarketFundRecord& record, int recordNumber,
+                                    std::string_view clientAddress) {
+    std::string statement = "call fund_list_verify('";
+    statement += EscapeSqlText(record.code);
+    statement += "',";
+    statement += FormatNumber(recordNumber);
+    statement += ',';
+    statement += FormatNumber(record.rating.composite);
+    statement += ",'";
+    statement += EscapeSqlText(clientAddress);
+    statement += "',";
+    for (const double ratio :
+         {record.ratios.month, record.ratios.quarter, record.ratios.halfYear, record.ratios.year}) {
+        statement += RatioText(ratio);
+        statement += ',';
+    }
+    statement += '\'';
+    statement += EscapeSqlText(record.netDate);
+    statement += "'); \r\n";
+    return statement;
+}
+
+} // namespace fs

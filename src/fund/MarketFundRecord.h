@@ -1,0 +1,81 @@
+#pragma once
+
+#include "fund/FakePerformanceCap.h"
+#include "fund/FundScoring.h"
+#include "fund/MomentumRatios.h"
+
+#include <array>
+#include <string>
+
+namespace fs {
+
+class JsonDocument;
+class TableStore;
+
+// One fund of the fund-list answer, as it goes into the download table.
+struct MarketFundRecord {
+    std::string code;                // field 1
+    std::string name;                // field 2, escapes decoded
+    double netValue = 0;             // field 3
+    double dayChange = 0;            // field 4
+    std::array<double, 7> returns{}; // fields 5–11, after the cap
+    std::string netDate;             // field 16
+    FundScoring::Rating rating;      // fields 12–15
+    MomentumRatios ratios;           // fields 17–20
+};
+
+// The texts the answer gives for one fund, read from its entry (the node at
+// "data.data[k]"): code, name, newnet, prerate, the week return at position
+// 23, F008, F009, F010, F011, the three-year return at position 31, F012 and
+// newdate. A missing member reads as the empty text.
+struct MarketFundTexts {
+    std::string code;
+    std::string name;
+    std::string netValue;
+    std::string dayChange;
+    ReturnTexts returns;
+    std::string netDate;
+};
+
+MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry);
+
+// Turns the texts of a fund into its record: the returns capped when the cap
+// is enabled, scored in single precision, the momentum ratios computed from
+// the capped returns in double precision. Empty or non-numeric texts count
+// as 0. The cap's boxes are read once, for every fund of a download.
+class FundRater {
+public:
+    FundRater(const FakePerformanceCap& cap, const ScoringWeights& scoreWeights,
+              const ScoringWeights& amplitudeWeights);
+
+    MarketFundRecord Rate(MarketFundTexts texts) const;
+
+private:
+    bool capEnabled_;
+    CapRule cap_;
+    ScoringWeights scoreWeights_;
+    ScoringWeights amplitudeWeights_;
+};
+
+// One fund alone: FundRater(cap, scoreWeights, amplitudeWeights).Rate(texts).
+MarketFundRecord RateMarketFund(MarketFundTexts texts, const FakePerformanceCap& cap,
+                                const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights);
+
+// Appends the record to the current table of the store and writes its
+// fields in the order the download has always used: 1, 2, 3, 4, 5–11, 16,
+// 12, 13, 14, 15, 17–20. False when the store refused.
+bool AppendMarketFund(TableStore& store, const MarketFundRecord& record);
+
+// The cloud statement that reports a stored fund:
+// "call fund_list_verify('code',recordNumber,composite,'clientAddress',r17,r18,r19,r20,'date'); \r\n".
+// Texts are escaped for their quoted literals, so a quote or backslash in a
+// code or date cannot end its literal; a ratio without value goes as NULL.
+std::string FundListVerifyStatement(const MarketFundRecord& record, int recordNumber,
+                                    std::string_view clientAddress);
+
+// The text as the inside of a quoted SQL literal: backslash, both quotes,
+// NUL, LF, CR and Ctrl-Z escaped with a backslash, as the MySQL client
+// library escapes them.
+std::string EscapeSqlText(std::string_view text);
+
+} // namespace fs

@@ -1,0 +1,102 @@
+#include "fund/MarketListText.h"
+
+#include "toolkit/HttpTransfer.h"
+#include "toolkit/JsonDocument.h"
+#include "toolkit/TextHelpers.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace fs {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$' || c == '.';
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+} // namespace
+
+std::string_view UnwrapCallback(std::string_view text) {
+    std::string_view rest = TrimBlanks(text);
+    if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        rest = TrimBlanks(rest.substr(kByteOrderMark.size()));
+    }
+    std::size_t name = 0;
+    while (name < rest.size() && IsNameCharacter(rest[name])) {
+        ++name;
+    }
+    if (name == 0 || (rest.front() >= '0' && rest.front() <= '9')) {
+        return text;
+    }
+    rest = TrimBlanks(rest.substr(name));
+    if (rest.empty() || rest.front() != '(') {
+        return text;
+    }
+    rest.remove_prefix(1);
+    if (!rest.empty() && rest.back() == ';') {
+        rest = TrimBlanks(rest.substr(0, rest.size() - 1));
+    }
+    if (rest.empty() || rest.back() != ')') {
+        return text;
+    }
+    rest.remove_suffix(1);
+    return TrimBlanks(rest);
+}
+
+namespace {
+
+bool IsAscii(std::string_view text) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::size_t pos = 0;
+    std::uint64_t seen = 0;
+    for (; pos + 8 <= text.size(); pos += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + pos, sizeof word);
+        seen |= word;
+    }
+    for (; pos < text.size(); ++pos) {
+        seen |= static_cast<unsigned char>(text[pos]);
+    }
+    return (seen & kHighBits) == 0;
+}
+
+} // namespace
+
+std::string ListAnswerText(std::string bytes) {
+    return IsAscii(bytes) ? std::move(bytes) : Utf8ToLocalText(bytes);
+}
+
+bool ParseMarketList(std::string_view text, JsonDocument& document) {
+    return document.Parse(UnwrapCallback(text));
+}
+
+std::string PlainHttpRead(std::string_view url) {
+    http::WireRequest request;
+    request.url = std::string(url);
+    http::WireResponse response = http::Perform(request);
+    if (response.outcome != http::TransferOutcome::Complete || response.statusCode < 200 ||
+        response.statusCode >= 300) {
+        return {};
+    }
+    return std::move(response.body);
+}
+
+} // namespace fs

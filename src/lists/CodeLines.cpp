@@ -1,0 +1,44 @@
+#include "lists/CodeLines.h"
+
+#include "toolkit/Encoding.h"
+
+#include <algorithm>
+
+namespace fs {
+
+std::vector<std::string_view> CodeLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(kLineBreak, start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + kLineBreak.size();
+    }
+    return lines;
+}
+
+bool EndsWithLineBreak(std::string_view text) {
+    return text.ends_with(kLineBreak);
+}
+
+int LineCount(std::string_view text) {
+    if (text.empty()) {
+        return 0;
+    }
+    const auto feeds = std::count(text.begin(), text.end(), '\n');
+    return static_cast<int>(feeds) + (text.back() == '\n' ? 0 : 1);
+}
+
+std::string CodeOfLine(std::string_view line) {
+    return CutToGbkWidth(line, 6);
+}
+
+std::string_view BeforeFirstComma(std::string_view line) {
+    return line.substr(0, line.find(','));
+}
+
+} // namespace fs
