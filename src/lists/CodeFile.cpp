@@ -1,10 +1,10 @@
 #include "lists/CodeFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DataDirectory.h"
 #include "toolkit/Encoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 namespace fs {
@@ -46,18 +46,7 @@ bool WriteCodeFile(std::string_view text, const std::string& path) {
     if (bytes.empty() && !text.empty()) {
         return false; // no converter: keep the old file rather than blank it
     }
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    // commit() would rename a file cut short by a full disk over the old
-    // one: the flush is checked first.
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 } // namespace fs

@@ -1,9 +1,9 @@
 #include "platform/IniFile.h"
 
+#include "platform/AtomicFile.h"
 #include "toolkit/Encoding.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -285,19 +285,7 @@ bool IniFile::Save(const std::string& path) const {
         }
         bytes += line.lineEnd;
     }
-    QSaveFile file(QString::fromUtf8(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    const auto size = static_cast<qint64>(bytes.size());
-    // QSaveFile::commit() does not notice a flush that failed halfway (a
-    // full disk) and would rename the cut-off file over the old one, so the
-    // flush is checked here.
-    if (file.write(bytes.data(), size) != size || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path, bytes);
 }
 
 std::string IniFile::ReadValue(const std::string& path, std::string_view section, std::string_view key) {
