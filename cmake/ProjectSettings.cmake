@@ -2,6 +2,9 @@
 # library and executable of the project links it.
 add_library(fs_settings INTERFACE)
 target_compile_options(fs_settings INTERFACE -Wall -Wextra -Werror)
+# GCC 12 at -O3 reports -Wrestrict inside libstdc++'s own std::string code
+# (GCC bug 105329); it stays a warning so Release builds are not blocked.
+target_compile_options(fs_settings INTERFACE $<$<CXX_COMPILER_ID:GNU>:-Wno-error=restrict>)
 target_compile_definitions(fs_settings INTERFACE
     QT_NO_KEYWORDS
     QT_NO_CAST_FROM_BYTEARRAY
