@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the whole test suite; then the core and
-# GUI tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build.
-# FUNDSCORER_NO_SANITIZE=1 skips the sanitizer pass.
+# Sets everything up, builds, and runs the whole test suite; then the core
+# tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build, and
+# each fuzz target for a short time.
+# FUNDSCORER_NO_SANITIZE=1 skips the sanitizer pass, FUNDSCORER_NO_FUZZ=1 the
+# fuzz pass; FUNDSCORER_SANITIZE_GUI=1 adds the GUI tests to the sanitizer pass
+# (left out by default to keep a CI run well inside its time).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
@@ -17,11 +20,23 @@ rm -f "$log"
 
 if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer pass =="
-    FUNDSCORER_SKIP_PACKAGES=1 FUNDSCORER_BUILD_DIR="$here/build-asan" FUNDSCORER_BUILD_TYPE=Debug \
-        FUNDSCORER_CMAKE_ARGS="-DFUNDSCORER_SANITIZE=ON -DFUNDSCORER_BENCH=OFF" "$here/scripts/setup.sh"
+    asan="$here/build-asan"
+    cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFUNDSCORER_SANITIZE=ON \
+        -DFUNDSCORER_BENCH=OFF >/dev/null
+    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_cli test_fixtures"
+    exclude=(-E '^gui_')
+    if [ "${FUNDSCORER_SANITIZE_GUI:-0}" = "1" ]; then
+        # shellcheck disable=SC2086
+        cmake --build "$asan" -j "$jobs"
+        exclude=()
+    else
+        # The CLI tests run the built programs, so those are built too.
+        # shellcheck disable=SC2086
+        cmake --build "$asan" -j "$jobs" --target $core_tests fundscorer-cli fundscorer-fixtures
+    fi
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS=suppressions="$here/tests/support/lsan.supp" \
-        ctest --test-dir "$here/build-asan" --output-on-failure -j "$jobs"
+        ctest --test-dir "$asan" --output-on-failure -j "$jobs" "${exclude[@]}"
 fi
 
 if [ "${FUNDSCORER_NO_FUZZ:-0}" != "1" ]; then
