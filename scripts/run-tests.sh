@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up, builds, and runs the whole test suite; then the core
-# tests again in an AddressSanitizer + UndefinedBehaviorSanitizer build, and
+# Sets everything up, builds, and runs the whole test suite; then the whole
+# suite again in an AddressSanitizer + UndefinedBehaviorSanitizer build, and
 # each fuzz target for a short time.
 # FUNDSCORER_NO_SANITIZE=1 skips the sanitizer pass, FUNDSCORER_NO_FUZZ=1 the
-# fuzz pass; FUNDSCORER_SANITIZE_GUI=1 adds the GUI tests to the sanitizer pass
-# (left out by default to keep a CI run well inside its time).
+# fuzz pass; FUNDSCORER_SANITIZE_GUI=0 leaves the GUI tests out of the
+# sanitizer pass (a quicker run on a slow machine).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
@@ -25,7 +25,7 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
         -DFUNDSCORER_BENCH=OFF >/dev/null
     core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_cli test_fixtures"
     exclude=(-E '^gui_')
-    if [ "${FUNDSCORER_SANITIZE_GUI:-0}" = "1" ]; then
+    if [ "${FUNDSCORER_SANITIZE_GUI:-1}" = "1" ]; then
         # shellcheck disable=SC2086
         cmake --build "$asan" -j "$jobs"
         exclude=()

@@ -76,7 +76,11 @@ void CellEditor::commit() {
 }
 
 bool CellEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editBox_ && editing_) {
+    // While the box is being destroyed it still sends events but is no longer
+    // a QLineEdit; qobject_cast sees that, a compare through the QPointer
+    // would cast the half-destroyed object.
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box != nullptr && editing_ && box == editBox_) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<const QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
