@@ -36,22 +36,22 @@ QString Q(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-PopupMenuSpec MenuSpecOf(std::string_view menuText) {
-    PopupMenuSpec spec;
+PopupMenuItems PopupMenuOf(std::string_view menuText) {
+    PopupMenuItems entries;
     for (const std::string& item : SplitMenuText(menuText)) {
-        spec.items.append(Q(item));
+        entries.items.append(Q(item));
     }
-    return spec;
+    return entries;
 }
 
-PopupMenuSpec BatchResultMenuSpec() {
-    PopupMenuSpec spec;
-    spec.title = Q(kBatchResultMenuTitle);
+PopupMenuItems BatchResultPopupMenu() {
+    PopupMenuItems entries;
+    entries.title = Q(kBatchResultMenuTitle);
     for (const std::string& item : BatchResultMenuItems()) {
-        spec.items.append(Q(item));
+        entries.items.append(Q(item));
     }
-    spec.firstSeparatedItem = kBatchResultFirstSeparatedItem;
-    return spec;
+    entries.firstSeparatedItem = kBatchResultFirstSeparatedItem;
+    return entries;
 }
 
 FundList* ListOfView(const QTableView* view) {
@@ -194,10 +194,10 @@ bool ListInteractions::onRightClick(QTableView& view, const Gestures& gestures, 
         return false;
     }
     if (gestures.rightClick == RightClick::BatchResultMenu) {
-        runBatchResultItem(ChoosePopupMenuItem(window_, BatchResultMenuSpec(), globalPos));
+        runBatchResultItem(ChoosePopupMenuItem(window_, BatchResultPopupMenu(), globalPos));
         return true;
     }
-    const int id = ChoosePopupMenuItem(window_, MenuSpecOf(ListMenuText(gestures.menu)), globalPos);
+    const int id = ChoosePopupMenuItem(window_, PopupMenuOf(ListMenuText(gestures.menu)), globalPos);
     runListAction(view.objectName(), ListMenuAction(gestures.menu, id));
     return true;
 }

@@ -12,7 +12,7 @@ namespace {
 struct PopupMenuSeam {
     bool active = false;
     std::deque<int> choices;
-    std::vector<PopupMenuSpec> shown;
+    std::vector<PopupMenuItems> shown;
 };
 
 PopupMenuSeam& Seam() {
@@ -22,24 +22,24 @@ PopupMenuSeam& Seam() {
 
 } // namespace
 
-int ChoosePopupMenuItem(QWidget* owner, const PopupMenuSpec& spec, const QPoint& globalPos) {
+int ChoosePopupMenuItem(QWidget* owner, const PopupMenuItems& entries, const QPoint& globalPos) {
     if (PopupMenuSeam& seam = Seam(); seam.active) {
-        seam.shown.push_back(spec);
+        seam.shown.push_back(entries);
         if (seam.choices.empty()) {
             return 0;
         }
         const int id = seam.choices.front();
         seam.choices.pop_front();
-        return id >= 1 && id <= spec.items.size() ? id : 0;
+        return id >= 1 && id <= entries.items.size() ? id : 0;
     }
 
-    QMenu menu(spec.title, owner);
-    for (int i = 0; i < spec.items.size(); ++i) {
+    QMenu menu(entries.title, owner);
+    for (int i = 0; i < entries.items.size(); ++i) {
         const int id = i + 1;
-        if (spec.firstSeparatedItem > 0 && id > spec.firstSeparatedItem) {
+        if (entries.firstSeparatedItem > 0 && id > entries.firstSeparatedItem) {
             menu.addSeparator();
         }
-        menu.addAction(spec.items.at(i))->setData(id);
+        menu.addAction(entries.items.at(i))->setData(id);
     }
     const QAction* chosen = menu.exec(globalPos);
     return chosen != nullptr ? chosen->data().toInt() : 0;
@@ -51,7 +51,7 @@ void SetNextPopupMenuChoices(std::vector<int> ids) {
     seam.choices.assign(ids.begin(), ids.end());
 }
 
-std::vector<PopupMenuSpec> ShownPopupMenus() {
+std::vector<PopupMenuItems> ShownPopupMenus() {
     return Seam().shown;
 }
 

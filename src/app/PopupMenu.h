@@ -11,7 +11,7 @@ class QWidget;
 namespace fs::gui {
 
 // A popup menu whose items are identified by their 1-based position.
-struct PopupMenuSpec {
+struct PopupMenuItems {
     QString title;     // shown by some styles; empty for none
     QStringList items; // in order; item i has identifier i + 1
     // Separators stand between the items from this identifier on (one before
@@ -22,7 +22,7 @@ struct PopupMenuSpec {
 // Shows the menu at `globalPos` (owned by `owner`), waits for the choice and
 // gives the identifier of the chosen item, 0 when the menu was dismissed.
 // UI thread.
-int ChoosePopupMenuItem(QWidget* owner, const PopupMenuSpec& spec, const QPoint& globalPos);
+int ChoosePopupMenuItem(QWidget* owner, const PopupMenuItems& entries, const QPoint& globalPos);
 
 // --- Test seam -----------------------------------------------------------
 
@@ -32,7 +32,7 @@ int ChoosePopupMenuItem(QWidget* owner, const PopupMenuSpec& spec, const QPoint&
 void SetNextPopupMenuChoices(std::vector<int> ids);
 
 // The menus asked for since recording started, oldest first.
-std::vector<PopupMenuSpec> ShownPopupMenus();
+std::vector<PopupMenuItems> ShownPopupMenus();
 
 // Forgets queued choices and recorded menus and stops recording.
 void ResetPopupMenuSeam();

@@ -264,7 +264,7 @@ private Q_SLOTS:
         QTableView* list = view(viewName);
         QVERIFY(list != nullptr);
         chooseFromMenu(list, 0);
-        const std::vector<PopupMenuSpec> shown = ShownPopupMenus();
+        const std::vector<PopupMenuItems> shown = ShownPopupMenus();
         if (menu < 0) {
             QVERIFY(shown.empty());
             return;
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
     void homeListHasTheBatchResultMenu() {
         chooseFromMenu(view(QStringLiteral("超级列表框1")), 0);
-        const std::vector<PopupMenuSpec> shown = ShownPopupMenus();
+        const std::vector<PopupMenuItems> shown = ShownPopupMenus();
         QCOMPARE(shown.size(), 1u);
         QCOMPARE(shown.front().title, QStringLiteral("批量结果"));
         QCOMPARE(shown.front().items.size(), 10);
