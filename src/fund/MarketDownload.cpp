@@ -9,7 +9,10 @@
 #include "platform/TableStore.h"
 #include "toolkit/HttpClient.h"
 
+#include <algorithm>
 #include <chrono>
+#include <system_error>
+#include <thread>
 
 namespace fs {
 
@@ -21,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 // bar, rarely enough to cost nothing.
 constexpr int kProgressStep = 512;
 constexpr int kFetchAttempts = 4;
+// Below this many funds a helper thread costs more than it saves.
+constexpr int kParallelRatingMinimum = 2048;
 
 bool Cancelled(const DownloadMonitor& monitor) {
     return monitor.cancellation != nullptr && monitor.cancellation->IsCancelled();
@@ -123,18 +128,43 @@ MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadO
     }
 
     const FundRater rater(options.cap, options.scoreWeights, options.amplitudeWeights);
-    std::vector<MarketFundRecord> records;
-    records.reserve(static_cast<std::size_t>(count));
-    std::string position;
-    for (int k = 0; k < count; ++k) {
-        if (k % kProgressStep == 0) {
-            if (Cancelled(monitor)) {
-                return Stopped(MarketDownloadStatus::Cancelled, count);
-            }
-            Report(monitor, DownloadStage::Rating, k, count);
+    std::vector<MarketFundRecord> records(static_cast<std::size_t>(count));
+    const auto rate = [&](int first, int last) {
+        std::string position;
+        for (int k = first; k < last; ++k) {
+            position = "[" + std::to_string(k) + "]";
+            records[static_cast<std::size_t>(k)] =
+                rater.Rate(ReadMarketFundTexts(funds.DocumentAt(position)));
         }
-        position = "[" + std::to_string(k) + "]";
-        records.push_back(rater.Rate(ReadMarketFundTexts(funds.DocumentAt(position))));
+    };
+    // The funds are rated independently of each other, so the second half
+    // goes to a helper thread while this one rates the first half and
+    // reports progress; the document is only read.
+    const int half = count >= kParallelRatingMinimum ? count / 2 : count;
+    std::thread helper;
+    if (half < count) {
+        try {
+            helper = std::thread(rate, half, count);
+        } catch (const std::system_error&) {
+            helper = std::thread();
+        }
+    }
+    const int mine = helper.joinable() ? half : count;
+    bool cancelled = false;
+    for (int first = 0; first < mine && !cancelled; first += kProgressStep) {
+        cancelled = Cancelled(monitor);
+        if (!cancelled) {
+            // The helper keeps pace, so the whole is about as far along.
+            Report(monitor, DownloadStage::Rating,
+                   static_cast<int>(static_cast<long long>(first) * count / mine), count);
+            rate(first, std::min(first + kProgressStep, mine));
+        }
+    }
+    if (helper.joinable()) {
+        helper.join();
+    }
+    if (cancelled || Cancelled(monitor)) {
+        return Stopped(MarketDownloadStatus::Cancelled, count);
     }
     Report(monitor, DownloadStage::Rating, count, count);
     if (monitor.cancellation != nullptr && !monitor.cancellation->BeginWriting()) {

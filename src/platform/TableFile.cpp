@@ -32,6 +32,18 @@ struct StatementFinalizer {
 };
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
+// SQLite keeps memory statistics behind a global lock on every allocation;
+// nothing here reads them, and a table write allocates a lot. Only possible
+// before SQLite starts, so it is done before the first file is opened.
+bool OpenDatabase(const std::string& path, int flags, sqlite3** db) {
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+    return sqlite3_open_v2(path.c_str(), db, flags, nullptr) == SQLITE_OK;
+}
+
 std::string QuotedName(std::string_view name) {
     std::string quoted = "\"";
     for (const char c : name) {
@@ -143,10 +155,10 @@ bool Execute(sqlite3* db, const char* sql) {
 bool WriteDatabase(const std::string& file, const TableLayout& layout, const TableRecords& records,
                    const std::vector<int>* order) {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(
-        file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool opened =
+        OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, &raw);
     Database db(raw);
-    if (opened != SQLITE_OK) {
+    if (!opened) {
         return false;
     }
     // A fresh private file: no journal and no syncs until it is complete;
@@ -245,10 +257,9 @@ TableFileState LoadTableFile(const std::string& path, const TableLayout& layout,
         return TableFileState::Unreadable;
     }
     sqlite3* raw = nullptr;
-    const int opened =
-        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const bool opened = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, &raw);
     const Database db(raw);
-    if (opened != SQLITE_OK) {
+    if (!opened) {
         return db ? FailureState(db.get()) : TableFileState::Unreadable;
     }
     if (const auto problem = CheckSchema(db.get(), layout)) {
@@ -318,6 +329,26 @@ bool ReplaceTableFile(const std::string& written, const std::string& path) {
     // The folder is not synced: a rename lost in a power cut leaves the old
     // complete file, which is as consistent as the new one.
     return true;
+}
+
+std::optional<std::string> KeepTableFile(const std::string& path) {
+    if (!Exists(path)) {
+        return std::string();
+    }
+    const std::string kept = TemporaryNameBeside(path);
+    if (::link(path.c_str(), kept.c_str()) != 0) {
+        return std::nullopt;
+    }
+    return kept;
+}
+
+bool RestoreTableFile(const std::string& kept, const std::string& path) {
+    std::error_code error;
+    if (kept.empty()) {
+        std::filesystem::remove(path, error);
+        return !error;
+    }
+    return std::rename(kept.c_str(), path.c_str()) == 0;
 }
 
 bool SaveTableFile(const std::string& path, const TableLayout& layout, const TableRecords& records,

@@ -3,6 +3,7 @@
 #include "platform/TableLayout.h"
 #include "platform/TableRecords.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,15 @@ std::string WriteTableFileBeside(const std::string& path, const TableLayout& lay
                                  const TableRecords& records, const std::vector<int>* order = nullptr);
 bool ReplaceTableFile(const std::string& written, const std::string& path);
 void DiscardTableFile(const std::string& written);
+
+// Gives the file at `path` a second name beside it (a hard link), so a
+// replacement that must be undone can put the old content back: the kept
+// name, an empty text when there is no file at `path`, nullopt when the file
+// exists but cannot be kept. RestoreTableFile puts the kept file back under
+// `path` (with an empty kept name it removes `path`, as before the
+// replacement); a kept file no longer needed goes with DiscardTableFile.
+std::optional<std::string> KeepTableFile(const std::string& path);
+bool RestoreTableFile(const std::string& kept, const std::string& path);
 
 // Removes the files a save of `path` by another process left behind when it
 // could not finish (the process ended mid-way).

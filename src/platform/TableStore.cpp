@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -388,8 +389,7 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
     }
     // The source is saved along with the sort: a sorted copy of records the
     // source file does not hold would make the two files disagree. The two
-    // files are written side by side and only then renamed into place,
-    // the source first, so a failure before that touches neither.
+    // files are written side by side and only then renamed into place.
     const std::vector<int> order = SortedOrder(source.records, field, ascending);
     const bool saveSource = source.changed && source.path != target;
     std::string sortedFile;
@@ -417,15 +417,27 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
         DiscardTableFile(sourceFile);
         return false;
     }
+    // The source's old file keeps a second name until the sorted file is in
+    // place, so a failing last rename can put it back: both files change or
+    // neither does.
+    std::optional<std::string> keptSource;
     if (saveSource) {
+        keptSource = KeepTableFile(source.path);
         if (!ReplaceTableFile(sourceFile, source.path)) {
+            DiscardTableFile(keptSource.value_or(std::string()));
             DiscardTableFile(sortedFile);
             return false;
         }
-        source.changed = false;
     }
     if (!ReplaceTableFile(sortedFile, target)) {
+        if (keptSource) {
+            RestoreTableFile(*keptSource, source.path);
+        }
         return false;
+    }
+    if (saveSource) {
+        DiscardTableFile(keptSource.value_or(std::string()));
+        source.changed = false;
     }
     if (Table* open = FindTable(target)) {
         open->records = source.records.Reordered(order);

@@ -33,6 +33,7 @@ using HeaderSlist = std::unique_ptr<curl_slist, SlistDeleter>;
 using Clock = std::chrono::steady_clock;
 
 struct Collector {
+    CURL* easy = nullptr;
     std::uint64_t maxBytes = 0;
     std::chrono::milliseconds stallTimeout{0};
     Clock::time_point lastActivity = Clock::now();
@@ -71,6 +72,15 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* contex
     if (collector.body.size() + length > collector.maxBytes) {
         collector.tooLarge = true;
         return 0; // aborts the transfer
+    }
+    if (collector.body.empty()) {
+        // A whole-market list is megabytes: taken in one piece, it is not
+        // copied again and again while it grows.
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(collector.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && static_cast<std::uint64_t>(announced) <= collector.maxBytes) {
+            collector.body.reserve(static_cast<std::size_t>(announced));
+        }
     }
     collector.body.append(data, length);
     return length;
@@ -296,6 +306,7 @@ WireResponse Perform(const WireRequest& request, TransferHandles* reused) {
     bool headersOk = true;
     const HeaderSlist headers = BuildHeaderList(request, headersOk);
     Collector collector;
+    collector.easy = handle;
     collector.maxBytes = request.maxResponseBytes;
     collector.stallTimeout = request.stallTimeout;
     const std::string url = WireUrl(request.url);

@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 #include "toolkit/NumberText.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -450,6 +451,8 @@ TEST_F(MarketDownloadTest, FailedSortLeavesTheDownloadTableAsItsFileHasIt) {
     TableStore reread;
     ASSERT_TRUE(FundTable::Open(reread, FundTable::DownloadPath()));
     EXPECT_EQ(inMemory, Codes(reread));
+    // ...and both are the old download, which goes with the (missing) ranked table.
+    EXPECT_EQ(inMemory, std::vector<std::string>{"OLD1"});
 }
 
 TEST_F(MarketDownloadTest, TwoHundredThousandFunds) {
@@ -470,7 +473,18 @@ TEST_F(MarketDownloadTest, TwoHundredThousandFunds) {
     // Month 39 scores best: 39 * 88 * 0.15 less its amplitude.
     EXPECT_EQ(WholeNumberOf(store_.ReadText(FundTable::Month)), 39);
     ASSERT_TRUE(store_.MakeCurrent(FundTable::DownloadPath()));
-    EXPECT_EQ(store_.RecordCount(), kFunds);
+    ASSERT_EQ(store_.RecordCount(), kFunds);
+    // Large lists are rated in parts at once: every record must still be its
+    // own fund, in the answer's order.
+    std::vector<int> misplaced;
+    store_.GoFirst();
+    for (int i = 0; i < kFunds; ++i, store_.Skip()) {
+        if (store_.ReadText(FundTable::Code) != keys[static_cast<std::size_t>(i)] ||
+            WholeNumberOf(store_.ReadText(FundTable::Month)) != i % 40) {
+            misplaced.push_back(i);
+        }
+    }
+    EXPECT_THAT(misplaced, testing::IsEmpty());
 }
 
 } // namespace

@@ -392,9 +392,10 @@ TEST_F(TableStoreTest, FailedSortLeavesTheFilesAsTheyWere) {
         Failure failure;
         bool sourceSavedFirst; // else the sort has to save it too
     };
-    const Case cases[] = {{Failure::UnknownField, false}, {Failure::MissingFolder, false},
-                          {Failure::MissingFolder, true}, {Failure::TargetIsAFolder, true},
-                          {Failure::DiskFull, false},     {Failure::DiskFull, true}};
+    const Case cases[] = {{Failure::UnknownField, false},   {Failure::MissingFolder, false},
+                          {Failure::MissingFolder, true},   {Failure::TargetIsAFolder, false},
+                          {Failure::TargetIsAFolder, true}, {Failure::DiskFull, false},
+                          {Failure::DiskFull, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.failure) << " " << c.sourceSavedFirst);
         test::TempDir scratch;
