@@ -58,12 +58,8 @@ std::optional<std::int64_t> SettingsLimit(std::ostream& err) {
         err << "fundscorer-cli rank: cannot read the settings file " << path << "\n";
         return std::nullopt;
     }
-    for (const IniEntry& entry : file.Entries()) {
-        if (entry.section == kSettingsSection && entry.key == kLimitKey) {
-            return RankingLimitOf(file.Value(kSettingsSection, kLimitKey));
-        }
-    }
-    return kDefaultLimit;
+    const std::optional<std::string> limit = file.Find(kSettingsSection, kLimitKey);
+    return limit ? RankingLimitOf(*limit) : kDefaultLimit;
 }
 
 // A cell as one field of a tab-separated line: the separators it might hold

@@ -221,6 +221,11 @@ std::string IniFile::Value(std::string_view section, std::string_view key) const
     return index == kNotFound ? std::string() : Unquoted(lines_[index].value);
 }
 
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+    const std::size_t index = FindKey(section, key);
+    return index == kNotFound ? std::nullopt : std::optional(Unquoted(lines_[index].value));
+}
+
 std::vector<IniEntry> IniFile::Entries() const {
     std::vector<IniEntry> entries;
     const Line* section = nullptr;

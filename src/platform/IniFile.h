@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -57,6 +58,8 @@ public:
     static IniFile FromText(std::string_view utf8Text);
 
     std::string Value(std::string_view section, std::string_view key) const;
+    // The value when the key is in the file (possibly empty), else nullopt.
+    std::optional<std::string> Find(std::string_view section, std::string_view key) const;
     std::vector<IniEntry> Entries() const;
 
     // False (and the document unchanged) when the section or key name could

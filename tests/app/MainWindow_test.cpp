@@ -211,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(label(u"透明标签_使用方法"), usageLabel);
     }
 
-    void firstRunEmptiesLoadedBoxesAndKeepsTheOthers() {
+    void firstRunKeepsEveryBoxAtItsFormDefault() {
         openWindow();
         showAndWaitForStartup();
         int checked = 0;
@@ -224,7 +224,8 @@ private Q_SLOTS:
                 continue; // a page whose form does not have it yet
             }
             ++checked;
-            const QString expected = row.loaded ? QString() : Q(row.formDefault);
+            // The password box's "*" is a placeholder, not a password.
+            const QString expected = row.secret ? QString() : Q(row.formDefault);
             QVERIFY2(box->text() == expected, row.control.data());
         }
         QVERIFY(checked >= 26); // at least the filter window's boxes

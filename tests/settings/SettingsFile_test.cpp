@@ -57,16 +57,41 @@ protected:
     FakeWindows windows_;
 };
 
-TEST_F(SettingsFileTest, FirstRunEmptiesEveryLoadedBoxAndKeepsTheOthers) {
-    SettingsFile::Load(Path(), windows_);
-    for (const SettingsRow& row : SettingsFile::Rows()) {
-        SCOPED_TRACE(std::string(row.key));
-        EXPECT_EQ(*windows_.ControlText(row.window, row.control), row.loaded ? "" : row.formDefault);
+TEST_F(SettingsFileTest, KeysTheFileLacksKeepTheFormDefaultsAndEmptyKeysEmptyTheBox) {
+    struct Case {
+        const char* name;
+        std::string fileText; // UTF-8; empty: no file at all
+    };
+    const Case cases[] = {
+        {"no file", ""},
+        {"only service addresses", "[服务地址]\r\n基金列表=http://127.0.0.1:17070\r\n"},
+        {"sections without keys", "[记忆配置]\r\n[设置]\r\n[聊天设置]\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        if (!c.fileText.empty()) {
+            dir.write("peizhi.ini", Utf8ToGbk(c.fileText));
+        }
+        FakeWindows windows;
+        // The masked box shows a placeholder in the form; it is no password.
+        windows.Box(kMain, "编辑框_同花顺_密码") = "*";
+        SettingsFile::Load(dir.file("peizhi.ini"), windows);
+        for (const SettingsRow& row : SettingsFile::Rows()) {
+            SCOPED_TRACE(std::string(row.key));
+            EXPECT_EQ(*windows.ControlText(row.window, row.control), row.formDefault);
+        }
+        // A first ranking lists the default thousand funds, not one.
+        EXPECT_EQ(windows.Box(kMain, "编辑框_得分排序数量"), "1000");
     }
-    EXPECT_EQ(windows_.Box(kFilter, "编辑框_基金综合评价"), "30");
-    EXPECT_EQ(windows_.Box(kFilter, "编辑框_经理综合评价1"), "100");
+
+    // What the user left empty stays empty; keys the file lacks keep defaults.
+    dir_.write("peizhi.ini", Utf8ToGbk("[设置]\r\n得分排序数量=\r\n[记忆配置]\r\n筛选年=12\r\n"));
+    SettingsFile::Load(Path(), windows_);
     EXPECT_EQ(windows_.Box(kMain, "编辑框_得分排序数量"), "");
-    EXPECT_EQ(windows_.Box(kMain, "编辑框_首页_昵称"), "");
+    EXPECT_EQ(windows_.Box(kFilter, "编辑框_年"), "12");
+    EXPECT_EQ(windows_.Box(kFilter, "编辑框_三年"), "66");
+    EXPECT_EQ(windows_.Box(kMain, "编辑框_首页_昵称"), "财务自由的咸鱼");
 }
 
 TEST_F(SettingsFileTest, SaveWritesAllKeysInTableOrder) {

@@ -78,8 +78,17 @@ void SettingsFile::Load(SettingsControlAccess& access) {
 void SettingsFile::Load(const std::string& path, SettingsControlAccess& access) {
     const IniFile file = IniFile::Load(path);
     for (const SettingsRow& row : kRows) {
-        if (row.loaded) {
-            access.SetControlText(row.window, row.control, file.Value(row.section, row.key));
+        if (!row.loaded) {
+            continue;
+        }
+        // A key the file lacks (first run, or a file from before the key
+        // existed) leaves the box at its form default; a key kept empty
+        // empties it, since that is what the user left in the box.
+        // The password box's form text is only a mask placeholder, never a
+        // password, so it is emptied all the same.
+        const std::optional<std::string> value = file.Find(row.section, row.key);
+        if (value || row.secret) {
+            access.SetControlText(row.window, row.control, value.value_or(std::string()));
         }
     }
 }

@@ -44,8 +44,10 @@ public:
     // DataFilePath("peizhi.ini").
     static std::string Path();
 
-    // Sets every loaded row's control to the value found in the file; a
-    // missing file, section or key sets the empty text. The password row is
+    // Sets every loaded row's control to the value found in the file; with a
+    // missing file, section or key the control keeps its text (the form
+    // default; the password box is emptied), while a key kept empty empties
+    // it. The password row is
     // handed over like the others: in files this program wrote it is empty,
     // and a value left there by an older version reaches the control so that
     // the GUI can move it into the keyring (and fill the box from the keyring
