@@ -1,10 +1,17 @@
 #include "lists/CodeLines.h"
 
-#include "toolkit/Encoding.h"
+#include "toolkit/Utf8Scan.h"
 
 #include <algorithm>
 
 namespace fs {
+
+namespace {
+
+// Codes are six digits; whatever follows them on a line is not part of it.
+constexpr std::size_t kCodeLength = 6;
+
+} // namespace
 
 std::vector<std::string_view> CodeLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -34,7 +41,7 @@ int LineCount(std::string_view text) {
 }
 
 std::string CodeOfLine(std::string_view line) {
-    return CutToGbkWidth(line, 6);
+    return std::string(FirstCharacters(line, kCodeLength));
 }
 
 std::string_view BeforeFirstComma(std::string_view line) {

@@ -24,8 +24,7 @@ bool EndsWithLineBreak(std::string_view text);
 // the text does not end with a line feed.
 int LineCount(std::string_view text);
 
-// The code of an entry: its first six characters, counted as GBK counts them
-// (a Chinese character is two) and never splitting a character.
+// The code of an entry: its first six characters.
 std::string CodeOfLine(std::string_view line);
 
 // The part of an entry before its first "," (all of it without a comma).

@@ -111,11 +111,7 @@ std::string RankingFillNotice(const RankingFillResult& result) {
 }
 
 std::string FundCodeKey(std::string_view code) {
-    std::size_t end = 0;
-    for (std::size_t characters = 0; characters < kCodeKeyLength && end < code.size(); ++characters) {
-        end += DecodeUtf8At(code, end).length;
-    }
-    return std::string(code.substr(0, end));
+    return std::string(FirstCharacters(code, kCodeKeyLength));
 }
 
 AddFundsResult AddFundsByCode(FundList& list, TableStore& store, const std::vector<std::string>& codes,

@@ -77,4 +77,12 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
     }
 }
 
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; characters < count && end < text.size(); ++characters) {
+        end += DecodeUtf8At(text, end).length;
+    }
+    return text.substr(0, end);
+}
+
 } // namespace fs

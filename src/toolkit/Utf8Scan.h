@@ -25,6 +25,10 @@ Utf8Char DecodeUtf8At(std::string_view text, std::size_t pos);
 // U+10FFFF are written as U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);
 
+// The first `count` characters of the text (all of it when shorter); an
+// ill-formed piece counts as one character.
+std::string_view FirstCharacters(std::string_view text, std::size_t count);
+
 // True when `pos` is the end of the text or a byte that can begin a
 // character, so a match there cannot cut a character in two.
 inline bool IsUtf8Boundary(std::string_view text, std::size_t pos) {

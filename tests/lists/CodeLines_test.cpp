@@ -1,5 +1,6 @@
 #include "lists/CodeLines.h"
 #include "lists/RecordPopularity.h"
+#include "ranking/RankingFill.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,18 @@ TEST(CodeLines, AFinalLineBreakEndsTheLastLineWithoutStartingAnother) {
     }
 }
 
-TEST(CodeLines, TheCodeIsTheFirstSixGbkUnitsWithoutSplittingACharacter) {
+TEST(CodeLines, TheCodeIsTheFirstSixCharacters) {
     const struct {
         const char* line;
         const char* code;
     } cases[] = {
-        {"000038,100,1", "000038"}, {"0000381234", "000038"}, {"12", "12"}, {"", ""},
-        {",,,,,,,,", ",,,,,,"},     {"基金代码", "基金代"}, // two units each
-        {"12345基金", "12345"},                             // the 基 would straddle the cut
+        {"000038,100,1", "000038"}, {"0000381234", "000038"},           {"12", "12"}, {"", ""},
+        {",,,,,,,,", ",,,,,,"},     {"基金代码甲乙丙", "基金代码甲乙"}, // as the ranking's code key
+        {"12345基金", "12345基"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CodeOfLine(c.line), c.code) << c.line;
+        EXPECT_EQ(CodeOfLine(c.line), FundCodeKey(c.line)) << c.line;
     }
 }
 
