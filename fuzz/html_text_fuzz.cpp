@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the HTML text extraction and checks what must
 // hold for every input.
+#include "FuzzChecks.h"
 #include "toolkit/HtmlText.h"
 
 #include <cctype>
@@ -8,15 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
-} // namespace
+using fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

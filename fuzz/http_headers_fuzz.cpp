@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the header and cookie routines of the request code
 // and checks what must hold for every input.
+#include "FuzzChecks.h"
 #include "toolkit/HttpHeaders.h"
 
 #include <cstddef>
@@ -7,23 +8,12 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
-} // namespace
+using fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // A zero byte splits the input into two texts for the two-argument routines.
-    const std::size_t split = input.find('\0');
-    const std::string_view first = input.substr(0, split);
-    const std::string_view second =
-        split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
+    const auto [first, second] = fuzz::SplitAtZero(input);
 
     const std::string normalized = fs::NormalizeHeaderNames(first);
     Require(fs::NormalizeHeaderNames(normalized) == normalized);

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the script-value reader as a service answer and
 // as a path, and checks what must hold for every input.
+#include "FuzzChecks.h"
 #include "toolkit/ScriptJson.h"
 
 #include <cstddef>
@@ -7,23 +8,12 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-void Require(bool condition) {
-    if (!condition) {
-        __builtin_trap();
-    }
-}
-
-} // namespace
+using fuzz::Require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // A zero byte splits the input into the answer and a path.
-    const std::size_t split = input.find('\0');
-    const std::string_view text = input.substr(0, split);
-    const std::string_view path =
-        split == std::string_view::npos ? std::string_view{} : input.substr(split + 1);
+    const auto [text, path] = fuzz::SplitAtZero(input);
 
     for (const bool plain : {false, true}) {
         fs::ScriptJson json;

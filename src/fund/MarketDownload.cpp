@@ -146,7 +146,7 @@ MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadO
         try {
             helper = std::thread(rate, half, count);
         } catch (const std::system_error&) {
-            helper = std::thread();
+            // no thread to be had: this one rates them all
         }
     }
     const int mine = helper.joinable() ? half : count;

@@ -1,43 +1,11 @@
 #include "toolkit/JsonValueText.h"
 
+#include "toolkit/HexDigits.h"
 #include "toolkit/Utf8Scan.h"
 
 #include <string>
 
 namespace fs {
-
-namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// The unit of "\uXXXX" at text[i], or -1 when it is not one.
-long UnicodeEscapeAt(const char* text, std::size_t length, std::size_t i) {
-    if (i + 6 > length || text[i] != '\\' || text[i + 1] != 'u') {
-        return -1;
-    }
-    long unit = 0;
-    for (std::size_t k = i + 2; k < i + 6; ++k) {
-        const int digit = HexValue(text[k]);
-        if (digit < 0) {
-            return -1;
-        }
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
-} // namespace
 
 std::size_t DecodeJsonEscapes(char* text, std::size_t length, char before, bool decodeUnicode) {
     std::size_t read = 0;
@@ -80,14 +48,14 @@ std::size_t DecodeJsonEscapes(char* text, std::size_t length, char before, bool 
             continue;
         }
         case 'u': {
-            const long unit = decodeUnicode ? UnicodeEscapeAt(text, length, read) : -1;
+            const long unit = decodeUnicode ? UnicodeEscapeAt(std::string_view(text, length), read) : -1;
             if (unit < 0) {
                 break; // left as written
             }
             char32_t codePoint = static_cast<char32_t>(unit);
             read += 6;
             if (unit >= 0xD800 && unit <= 0xDBFF) {
-                const long low = UnicodeEscapeAt(text, length, read);
+                const long low = UnicodeEscapeAt(std::string_view(text, length), read);
                 if (low >= 0xDC00 && low <= 0xDFFF) {
                     codePoint = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
                                 (static_cast<char32_t>(low) - 0xDC00);

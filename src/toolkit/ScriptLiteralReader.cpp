@@ -1,5 +1,6 @@
 #include "toolkit/ScriptLiteralReader.h"
 
+#include "toolkit/HexDigits.h"
 #include "toolkit/ScriptNumber.h"
 #include "toolkit/ScriptValueText.h"
 #include "toolkit/Utf8Scan.h"
@@ -22,9 +23,6 @@ bool IsOctalDigit(char c) {
 }
 bool IsHexDigit(char c) {
     return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-int HexValue(char c) {
-    return IsAsciiDigit(c) ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
 bool IsIdentifierStart(char32_t c) {
@@ -333,16 +331,9 @@ bool ScriptLiteralReader::ReadEscape(std::string& out, char16_t& pendingHigh) {
     }
     const char c = source_[position_++];
     auto readHex = [&](std::size_t count) -> std::optional<char16_t> {
-        if (position_ + count > source_.size()) {
+        const std::int32_t value = HexValueAt(source_, position_, count);
+        if (value < 0) {
             return std::nullopt;
-        }
-        unsigned value = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const char digit = source_[position_ + i];
-            if (!IsHexDigit(digit)) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<unsigned>(HexValue(digit));
         }
         position_ += count;
         return static_cast<char16_t>(value);

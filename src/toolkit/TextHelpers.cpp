@@ -1,6 +1,7 @@
 #include "toolkit/TextHelpers.h"
 
 #include "toolkit/Encoding.h"
+#include "toolkit/HexDigits.h"
 #include "toolkit/Utf8Scan.h"
 
 #include <algorithm>
@@ -164,35 +165,6 @@ std::string DecodeUtf16Le(std::string_view bytes) {
     return out;
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// The value of `count` hex digits at `pos`, or -1.
-std::int32_t HexAt(std::string_view text, std::size_t pos, std::size_t count) {
-    if (pos + count > text.size()) {
-        return -1;
-    }
-    std::int32_t value = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const int digit = HexValue(text[pos + k]);
-        if (digit < 0) {
-            return -1;
-        }
-        value = value * 16 + digit;
-    }
-    return value;
-}
-
 } // namespace
 
 int FindTextFrom(std::string_view text, std::string_view part, int start, bool ignoreCase) {
@@ -321,11 +293,11 @@ std::string UnescapeText(std::string_view text) {
             std::int32_t unit = -1;
             std::size_t length = 0;
             if (i + 1 < escaped.size() && escaped[i + 1] == 'u') {
-                unit = HexAt(escaped, i + 2, 4);
+                unit = HexValueAt(escaped, i + 2, 4);
                 length = 6;
             }
             if (unit < 0) {
-                unit = HexAt(escaped, i + 1, 2);
+                unit = HexValueAt(escaped, i + 1, 2);
                 length = 3;
             }
             // A zero character would end the text for every later reader.

@@ -11,9 +11,9 @@
 #include "platform/TableStore.h"
 #include "ranking/FundListColumns.h"
 #include "settings/SettingsFile.h"
+#include "support/GuiTestFolders.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -421,16 +421,9 @@ int main(int argc, char** argv) {
     // Everything that reads these (the data folder, the runtime folder of the
     // single-instance guard) must see the test's own folders.
     QTemporaryDir root;
-    if (!root.isValid()) {
+    if (!fs::test::UseOwnFolders(root, root.path() + QStringLiteral("/home"))) {
         return 1;
     }
-    const QString runtime = root.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    qputenv("FUNDSCORER_HOME", (root.path() + QStringLiteral("/home")).toUtf8());
-    // No session bus: the keyring is unavailable, as on a machine without one.
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     QApplication app(argc, argv);
     MainWindowTest test;

@@ -10,11 +10,10 @@
 #include "ranking/ColumnSort.h"
 #include "ranking/FundListColumns.h"
 #include "ranking/FundTableSeed.h"
+#include "support/GuiTestFolders.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,15 +324,9 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    if (!root.isValid()) {
+    if (!fs::test::UseOwnFolders(root, root.path() + QStringLiteral("/home"))) {
         return 1;
     }
-    const QString runtime = root.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    qputenv("FUNDSCORER_HOME", (root.path() + QStringLiteral("/home")).toUtf8());
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     QApplication app(argc, argv);
     RankingControllerTest test;

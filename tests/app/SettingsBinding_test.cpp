@@ -2,10 +2,10 @@
 
 #include "platform/IniFile.h"
 #include "settings/SettingsFile.h"
+#include "support/GuiTestFolders.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -97,16 +97,9 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     QTemporaryDir root;
-    if (!root.isValid()) {
+    if (!fs::test::UseOwnFolders(root, root.path())) {
         return 1;
     }
-    qputenv("FUNDSCORER_HOME", root.path().toUtf8());
-    const QString runtime = root.path() + QStringLiteral("/runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
-    // No session bus: the keyring is unavailable, as on a machine without one.
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 
     QApplication app(argc, argv);
     SettingsBindingTest test;
