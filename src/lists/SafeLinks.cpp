@@ -2,6 +2,7 @@
 
 #include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
+#include "toolkit/TextHelpers.h"
 
 #include <QString>
 #include <QUrl>
@@ -74,14 +75,7 @@ std::string PercentEncoded(std::string_view text) {
 }
 
 std::string_view TrimmedCode(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return TrimAny(text, " \t");
 }
 
 std::string FundPageUrl(std::string_view code, const std::string& settingsPath) {

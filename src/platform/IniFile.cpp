@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "toolkit/Encoding.h"
+#include "toolkit/TextHelpers.h"
 
 #include <QFile>
 #include <QString>
@@ -18,18 +19,8 @@ constexpr qint64 kLargestReadableFile = 16 * 1024 * 1024;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return TrimAny(text, " \t\r\n\v\f");
 }
 
 char AsciiLower(char c) {

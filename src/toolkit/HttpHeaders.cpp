@@ -1,5 +1,7 @@
 #include "toolkit/HttpHeaders.h"
 
+#include "toolkit/TextHelpers.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -46,14 +48,7 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
 }
 
 std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return TrimAny(text, " \t\r\n");
 }
 
 std::string Lower(std::string_view text) {

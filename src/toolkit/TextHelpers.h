@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,15 @@ int FindTextFrom(std::string_view text, std::string_view part, int start = 1, bo
 
 // True for a non-empty text of ASCII digits only.
 bool IsAllDigits(std::string_view text);
+
+// The text without the bytes of `blanks` at either end.
+inline std::string_view TrimAny(std::string_view text, std::string_view blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
 
 // A service's UTF-8 answer as program text: ill-formed sequences become
 // U+FFFD here, so nothing broken travels further.
