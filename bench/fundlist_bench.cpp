@@ -1,5 +1,5 @@
 #include "lists/FundList.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -2,7 +2,7 @@
 #include "lists/ListExport.h"
 #include "lists/ListWorkbook.h"
 #include "lists/RankingTextFile.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 
 #include <benchmark/benchmark.h>
 

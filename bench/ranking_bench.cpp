@@ -3,7 +3,7 @@
 #include "platform/TableStore.h"
 #include "ranking/ColumnSort.h"
 #include "ranking/FundFilter.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "ranking/RankingFill.h"
 
 #include <QTemporaryDir>

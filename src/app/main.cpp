@@ -1,6 +1,6 @@
-#include "AppContext.h"
-#include "MainWindow.h"
-#include "SingleInstance.h"
+#include "shell/AppContext.h"
+#include "shell/MainWindow.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 

@@ -6,7 +6,7 @@
 #include "lists/FundList.h"
 #include "platform/IniFile.h"
 #include "platform/TableStore.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "ranking/RankingFill.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "fund/FundScoring.h"
 
 #include "lists/FundList.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "toolkit/NumberText.h"
 
 #include <atomic>

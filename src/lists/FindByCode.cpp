@@ -1,6 +1,6 @@
 #include "lists/FindByCode.h"
 
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "toolkit/TextHelpers.h"
 
 #include <string>

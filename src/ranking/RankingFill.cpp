@@ -3,7 +3,7 @@
 #include "fund/FundTable.h"
 #include "lists/FundList.h"
 #include "platform/TableStore.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/Utf8Scan.h"
 

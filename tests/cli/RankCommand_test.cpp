@@ -2,7 +2,7 @@
 
 #include "platform/DataDirectory.h"
 #include "platform/IniFile.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "ranking/FundTableSeed.h"
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "lists/FindByCode.h"
 #include "lists/RemoveMine.h"
 
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 
 #include <gtest/gtest.h>
 

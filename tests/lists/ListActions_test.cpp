@@ -1,6 +1,6 @@
 #include "lists/ListActions.h"
 
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 
 #include <gtest/gtest.h>
 

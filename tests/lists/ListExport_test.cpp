@@ -1,7 +1,7 @@
 #include "lists/ListExport.h"
 #include "lists/ListWorkbook.h"
 
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "support/TempDir.h"
 #include "toolkit/Encoding.h"
 #include "toolkit/HtmlTableWriter.h"

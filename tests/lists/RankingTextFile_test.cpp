@@ -1,6 +1,6 @@
 #include "lists/RankingTextFile.h"
 
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "support/TempDir.h"
 #include "toolkit/Encoding.h"
 

@@ -1,6 +1,6 @@
 #include "lists/Stash.h"
 
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ranking/ColumnSort.h"
 
 #include "lists/FundList.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 
 #include <gtest/gtest.h>
 

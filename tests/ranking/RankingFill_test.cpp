@@ -1,7 +1,7 @@
 #include "ranking/RankingFill.h"
 
 #include "lists/FundList.h"
-#include "ranking/FundListColumns.h"
+#include "lists/FundListColumns.h"
 #include "ranking/FundTableSeed.h"
 #include "support/TempDir.h"
 

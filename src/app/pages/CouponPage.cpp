@@ -2,7 +2,7 @@
 
 #include "ui_CouponPage.h"
 
-#include "ProgramPictures.h"
+#include "shell/ProgramPictures.h"
 
 namespace fs::gui {
 

@@ -1,0 +1,96 @@
+#include "shell/PasswordKeyring.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <memory>
+
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+#include <qt6keychain/keychain.h>
+#endif
+
+namespace fs::gui {
+
+namespace {
+
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+const QString kService = QStringLiteral("fundscorer");
+const QString kKey = QStringLiteral("tonghuashun-login-password");
+#endif
+
+} // namespace
+
+bool PasswordKeyring::Available() {
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
+void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QString&)> done) {
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+    // The job deletes itself once it has finished. It must not be deleted
+    // earlier (with `context`, say): the keyring backend would still call
+    // back into it. A plain-file fallback stays off.
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(kKey);
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [done = std::move(done)](QKeychain::Job* finished) {
+                         if (finished->error() != QKeychain::NoError) {
+                             return;
+                         }
+                         const auto* read = static_cast<QKeychain::ReadPasswordJob*>(finished);
+                         done(read->textData());
+                     });
+    job->start();
+#else
+    Q_UNUSED(context);
+    Q_UNUSED(done);
+#endif
+}
+
+bool PasswordKeyring::WriteAndWait(const QString& password, int waitMs) {
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+    std::unique_ptr<QKeychain::Job> job;
+    if (password.isEmpty()) {
+        job = std::make_unique<QKeychain::DeletePasswordJob>(kService);
+    } else {
+        auto write = std::make_unique<QKeychain::WritePasswordJob>(kService);
+        write->setTextData(password);
+        job = std::move(write);
+    }
+    // Owned here rather than auto-deleted, so the result can be read after the
+    // loop; a job still running at the time-out is left to delete itself.
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false);
+    job->setKey(kKey);
+
+    QEventLoop loop;
+    bool answered = false;
+    bool stored = false;
+    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&](QKeychain::Job* finished) {
+        answered = true;
+        stored = finished->error() == QKeychain::NoError ||
+                 (password.isEmpty() && finished->error() == QKeychain::EntryNotFound);
+        loop.quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    job->start();
+    loop.exec();
+    if (!answered) {
+        QObject::disconnect(job.get(), nullptr, &loop, nullptr);
+        QKeychain::Job* pending = job.release();
+        QObject::connect(pending, &QKeychain::Job::finished, pending, &QObject::deleteLater);
+    }
+    return stored;
+#else
+    Q_UNUSED(password);
+    Q_UNUSED(waitMs);
+    return false;
+#endif
+}
+
+} // namespace fs::gui
