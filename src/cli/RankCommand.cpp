@@ -1,12 +1,13 @@
 #include "cli/CliCommands.h"
 #include "cli/RankExportOptions.h"
+#include "cli/RankListOptions.h"
 
 #include "app/settings/SettingsFile.h"
 #include "fund/FundTable.h"
 #include "lists/FundList.h"
+#include "lists/FundListColumns.h"
 #include "platform/IniFile.h"
 #include "platform/TableStore.h"
-#include "lists/FundListColumns.h"
 #include "ranking/RankingFill.h"
 
 #include <QFileInfo>
@@ -27,13 +28,15 @@ constexpr std::string_view kLimitKey = "得分排序数量";
 constexpr std::int64_t kDefaultLimit = 1000;
 
 void PrintRankUsage(std::ostream& out) {
-    out << "Usage: fundscorer-cli rank [--limit N] [--export FILE] [--write-top N [--dir DIR]]\n\n"
+    out << "Usage: fundscorer-cli rank [--limit N] [--sort HEADING [--ascending]] [--filter N[=...]]...\n"
+           "                         [--export FILE] [--write-top N [--dir DIR]]\n\n"
            "Fills the score ranking from the ranked fund table (paixudata.edb in the data\n"
            "directory) and prints it as tab-separated text: one line with the 76 column\n"
            "headings, then one line per fund, cells as the ranking list shows them.\n\n"
            "  --limit N  at most N funds (0 or less still lists one); by default the\n"
            "             settings file's 得分排序数量, 1000 when it has none\n";
     PrintRankExportUsage(out);
+    PrintRankListUsage(out);
 }
 
 std::optional<std::int64_t> ParseLimit(std::string_view text) {
@@ -106,6 +109,7 @@ std::string OneLine(std::string text) {
 int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     std::optional<std::int64_t> limit;
     RankExportOptions exports;
+    RankListOptions screening;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -131,11 +135,18 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
             }
             continue;
         }
+        if (const OptionOutcome outcome = TakeRankListOption(args, i, screening, err);
+            outcome != OptionOutcome::NotMine) {
+            if (outcome == OptionOutcome::Refused) {
+                return 2;
+            }
+            continue;
+        }
         err << "fundscorer-cli rank: unknown argument '" << arg << "'\n";
         PrintRankUsage(err);
         return 2;
     }
-    if (!CheckRankExportOptions(exports, err)) {
+    if (!CheckRankExportOptions(exports, err) || !CheckRankListOptions(screening, err)) {
         return 2;
     }
     if (!limit) {
@@ -161,6 +172,7 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
         err << "fundscorer-cli rank: no ranked table at " << path
             << " yet (download first); the list is empty\n";
     }
+    ApplyRankListOptions(list, screening);
     if (exports.any()) {
         return RunRankExports(list, exports, out, err);
     }

@@ -2,9 +2,22 @@
 
 #include "ui_FilterWindow.h"
 
+#include "ranking/FilterCriterionTable.h"
+
 #include <QCloseEvent>
+#include <QLabel>
+
+#include <string_view>
 
 namespace fs::gui {
+
+namespace {
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
 
 FilterWindow::FilterWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool), ui_(std::make_unique<Ui::FilterWindow>()) {
@@ -35,6 +48,16 @@ FilterWindow::FilterWindow(QWidget* parent)
     };
     for (int i = 0; i < kCriterionCount; ++i) {
         criteria_[i] = table[i];
+    }
+    // The labels and default boxes come from the table the command line
+    // filters with, so both start from the same criteria.
+    for (int number = 1; number <= kCriterionCount; ++number) {
+        const FilterCriterionForm& form = FilterCriterionFormOf(number);
+        if (auto* label = findChild<QLabel*>(QStringLiteral("criterionLabel%1").arg(number))) {
+            label->setText(Q(form.label));
+        }
+        setMinimumText(number, Q(form.minimumDefault));
+        setMaximumText(number, Q(form.maximumDefault));
     }
 
     connect(ui_->按钮_筛选, &QPushButton::clicked, this, &FilterWindow::filterRequested);
