@@ -13,6 +13,7 @@
 #include <chrono>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 namespace fs {
 
@@ -31,9 +32,9 @@ bool Cancelled(const DownloadMonitor& monitor) {
     return monitor.cancellation != nullptr && monitor.cancellation->IsCancelled();
 }
 
-void Report(const DownloadMonitor& monitor, DownloadStage stage, int done = 0, int total = 0) {
+void Report(const DownloadMonitor& monitor, DownloadStage stage, int done = 0, int total = 0, int page = 1) {
     if (monitor.progress) {
-        monitor.progress(DownloadProgress{stage, done, total});
+        monitor.progress(DownloadProgress{stage, done, total, page});
     }
 }
 
@@ -49,11 +50,95 @@ double SecondsSince(Clock::time_point start) {
     return static_cast<double>(elapsed.count()) / 1000.0;
 }
 
+using ListFetch = std::string (*)(const std::string&);
+
+std::string FetchSelectedList(const std::string& url) {
+    return ListAnswerText(HttpClient::Fetch(url));
+}
+
+// Adds the codes of a parsed page to `seen`; how many were new.
+int AddCodes(const JsonDocument& page, std::unordered_set<std::string>& seen) {
+    const JsonDocument funds = page.DocumentAt("data.data");
+    const int count = funds.CountAt("");
+    int added = 0;
+    for (int k = 0; k < count; ++k) {
+        if (seen.insert(funds.TextAt("[" + std::to_string(k) + "].code")).second) {
+            ++added;
+        }
+    }
+    return added;
+}
+
+// Page 1 of the list at `path` is parsed into the session's document. While
+// the last page came back full, the next one is fetched the same way. A
+// service that ignores the page number answers page 1 again: a page with no
+// new fund ends the list as well.
+bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path, ListFetch fetch,
+                     int attempt, MarketDownloadSession& session, const DownloadMonitor& monitor) {
+    // Only a page of exactly the size asked for may have a next one: a
+    // service that sends more than it was asked ignores the paging.
+    const int pageSize = MarketListPageSize(path);
+    if (pageSize <= 0 || session.document.CountAt("data.data") != pageSize) {
+        return true;
+    }
+    std::unordered_set<std::string> seen;
+    AddCodes(session.document, seen);
+    for (int page = 2; page <= kMaxMarketListPages; ++page) {
+        if (Cancelled(monitor)) {
+            return false;
+        }
+        Report(monitor, DownloadStage::Fetching, attempt, kFetchAttempts, page);
+        const std::string text = fetch(ListUrl(options, MarketListPagePath(path, page)));
+        if (Cancelled(monitor)) {
+            return false;
+        }
+        Report(monitor, DownloadStage::Parsing, 0, 0, page);
+        // Past the end the list is empty; an answer without any list (the
+        // service's error object) is no end but a failure.
+        JsonDocument document;
+        if (!ParseMarketList(text, document) || !document.Exists("data.data")) {
+            return false;
+        }
+        const int count = document.CountAt("data.data");
+        if (AddCodes(document, seen) == 0) {
+            break;
+        }
+        session.laterPages.push_back(std::move(document));
+        if (count != pageSize) {
+            break;
+        }
+    }
+    return true;
+}
+
 MarketDownloadResult Stopped(MarketDownloadStatus status, int fundCount = 0) {
     MarketDownloadResult result;
     result.status = status;
     result.fundCount = fundCount;
     return result;
+}
+
+// A fund of a paged list: its page and its position on that page.
+struct MarketEntry {
+    std::size_t page = 0;
+    int position = 0;
+};
+
+// The funds of all pages in page order, a fund code seen before left out.
+// A fund whose entry has no code cannot be matched and is kept.
+std::vector<MarketEntry> MergedEntries(const std::vector<JsonDocument>& pageFunds) {
+    std::vector<MarketEntry> entries;
+    std::unordered_set<std::string> seen;
+    for (std::size_t page = 0; page < pageFunds.size(); ++page) {
+        const int count = pageFunds[page].CountAt("");
+        for (int k = 0; k < count; ++k) {
+            const std::string code = pageFunds[page].TextAt("[" + std::to_string(k) + "].code");
+            if (code.empty() || seen.insert(code).second) {
+                entries.push_back(MarketEntry{page, k});
+            }
+        }
+    }
+    return entries;
 }
 
 } // namespace
@@ -78,21 +163,25 @@ std::string_view MarketDownloadFailureText(MarketDownloadStatus status) {
 
 bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession& session,
                      const DownloadMonitor& monitor) {
+    session.laterPages.clear();
     const std::string_view selected = MarketListPath(options.typeIndex);
     if (!selected.empty()) {
         Report(monitor, DownloadStage::Fetching, 1, kFetchAttempts);
-        session.responseText = ListAnswerText(HttpClient::Fetch(ListUrl(options, selected)));
+        session.responseText = FetchSelectedList(ListUrl(options, selected));
     }
     if (Cancelled(monitor)) {
         return false;
     }
     Report(monitor, DownloadStage::Parsing);
     if (ParseMarketList(session.responseText, session.document)) {
-        return true;
+        // Without a selection the previous answer was parsed again; there
+        // is no list to page through.
+        return selected.empty() ||
+               FetchLaterPages(options, selected, &FetchSelectedList, 1, session, monitor);
     }
 
     const std::string fallbackUrl = ListUrl(options, kMarketFallbackListPath);
-    using FallbackFetch = std::string (*)(const std::string&);
+    using FallbackFetch = ListFetch;
     const FallbackFetch fallbacks[] = {
         [](const std::string& url) { return HttpClient::FetchText(url); },
         [](const std::string& url) { return ListAnswerText(PlainHttpRead(url)); },
@@ -110,7 +199,7 @@ bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession
         }
         Report(monitor, DownloadStage::Parsing);
         if (ParseMarketList(session.responseText, session.document)) {
-            return true;
+            return FetchLaterPages(options, kMarketFallbackListPath, fetch, attempt, session, monitor);
         }
     }
     return false;
@@ -118,9 +207,26 @@ bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession
 
 MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadOptions& options,
                                  TableStore& store, const DownloadMonitor& monitor) {
+    return StoreMarket(std::span<const JsonDocument>(&list, 1), options, store, monitor);
+}
+
+MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const MarketDownloadOptions& options,
+                                 TableStore& store, const DownloadMonitor& monitor) {
     const Clock::time_point start = Clock::now();
-    const JsonDocument funds = list.DocumentAt("data.data");
-    const int count = list.CountAt("data.data");
+    std::vector<JsonDocument> pageFunds;
+    pageFunds.reserve(pages.size());
+    for (const JsonDocument& page : pages) {
+        pageFunds.push_back(page.DocumentAt("data.data"));
+    }
+    // One page is read in place; several are merged into one list of
+    // entries, each fund code once.
+    std::vector<MarketEntry> merged;
+    if (pageFunds.size() > 1) {
+        merged = MergedEntries(pageFunds);
+    }
+    const int count = pageFunds.size() == 1 ? pageFunds.front().CountAt("")
+                      : pageFunds.empty()   ? 0
+                                            : static_cast<int>(merged.size());
     if (count <= 0) {
         // An answer without funds (the service's "nothing here", an error
         // object) would otherwise wipe both tables.
@@ -132,9 +238,11 @@ MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadO
     const auto rate = [&](int first, int last) {
         std::string position;
         for (int k = first; k < last; ++k) {
-            position = "[" + std::to_string(k) + "]";
+            const MarketEntry entry =
+                merged.empty() ? MarketEntry{0, k} : merged[static_cast<std::size_t>(k)];
+            position = "[" + std::to_string(entry.position) + "]";
             records[static_cast<std::size_t>(k)] =
-                rater.Rate(ReadMarketFundTexts(funds.DocumentAt(position)));
+                rater.Rate(ReadMarketFundTexts(pageFunds[entry.page].DocumentAt(position)));
         }
     };
     // The funds are rated independently of each other, so the second half
@@ -220,7 +328,11 @@ MarketDownloadResult DownloadMarket(const MarketDownloadOptions& options, Market
         return Stopped(Cancelled(monitor) ? MarketDownloadStatus::Cancelled
                                           : MarketDownloadStatus::ListUnavailable);
     }
-    MarketDownloadResult result = StoreMarket(session.document, options, store, monitor);
+    std::vector<JsonDocument> pages;
+    pages.reserve(1 + session.laterPages.size());
+    pages.push_back(session.document);
+    pages.insert(pages.end(), session.laterPages.begin(), session.laterPages.end());
+    MarketDownloadResult result = StoreMarket(pages, options, store, monitor);
     result.seconds = SecondsSince(start);
     return result;
 }

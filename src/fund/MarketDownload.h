@@ -5,6 +5,7 @@
 #include "toolkit/JsonDocument.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,10 +36,13 @@ struct MarketDownloadOptions {
     bool openRankedTable = true;
 };
 
-// The last answer and its parse, kept from one download to the next.
+// The last answer and its parse, kept from one download to the next. A
+// market longer than one page of the list comes as several answers: the
+// first is the response text and the document, the others follow parsed.
 struct MarketDownloadSession {
     std::string responseText;
     JsonDocument document;
+    std::vector<JsonDocument> laterPages; // pages 2, 3 …; empty for a one-page list
 };
 
 enum class MarketDownloadStatus {
@@ -70,6 +74,7 @@ struct DownloadProgress {
     DownloadStage stage = DownloadStage::Fetching;
     int done = 0;
     int total = 0;
+    int page = 1; // Fetching and Parsing: which page of the list
 };
 
 // How a caller on another thread follows and stops a download. Both may be
@@ -93,8 +98,12 @@ std::string_view MarketDownloadFailureText(MarketDownloadStatus status);
 // session; when that fails, fetches the fallback list in turn by
 // HttpClient::FetchText, the plain read and HttpClient::FetchLocalText,
 // each answer replacing the session's text, until one parses. A callback
-// wrapper around an answer is removed before parsing. False when none
-// parsed (or the download was cancelled).
+// wrapper around an answer is removed before parsing. When the page that
+// parsed comes back full (as many funds as its path asks for), the next
+// pages of the same list are fetched the same way until one holds fewer, or
+// adds no fund not seen yet; they go to the session's later pages. False
+// when none parsed, a later page could not be read (a part of the market is
+// no market), or the download was cancelled.
 bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession& session,
                      const DownloadMonitor& monitor = {});
 
@@ -107,6 +116,11 @@ bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession
 // is read back from its file, so memory and file agree. Holds the store
 // while writing.
 MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadOptions& options,
+                                 TableStore& store, const DownloadMonitor& monitor = {});
+// The same for a list that came in pages: the funds of all pages in page
+// order, a fund code that shows up on a later page again stored once (where
+// it was seen first).
+MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const MarketDownloadOptions& options,
                                  TableStore& store, const DownloadMonitor& monitor = {});
 
 // The whole download: FetchMarketList, then StoreMarket. Blocks; run it off

@@ -217,6 +217,10 @@ void DownloadController::showProgress(const DownloadProgress& progress) {
     switch (progress.stage) {
     case DownloadStage::Fetching:
         progress_->setRange(0, 0);
+        if (progress.page > 1) {
+            progress_->setLabelText(QStringLiteral("正在下载基金列表（第 %1 页）……").arg(progress.page));
+            break;
+        }
         progress_->setLabelText(progress.done <= 1
                                     ? QStringLiteral("正在下载基金列表……")
                                     : QStringLiteral("基金列表读取失败，正在从备用地址下载（第 %1 次）……")
@@ -224,7 +228,9 @@ void DownloadController::showProgress(const DownloadProgress& progress) {
         break;
     case DownloadStage::Parsing:
         progress_->setRange(0, 0);
-        progress_->setLabelText(QStringLiteral("正在解析基金列表……"));
+        progress_->setLabelText(progress.page > 1
+                                    ? QStringLiteral("正在解析基金列表（第 %1 页）……").arg(progress.page)
+                                    : QStringLiteral("正在解析基金列表……"));
         break;
     case DownloadStage::Rating:
         progress_->setRange(0, progress.total);
