@@ -1,6 +1,7 @@
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/SingleInstance.h"
+#include "trading/BrowserEnvironment.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ void RaiseProcessPriority() {
 } // namespace
 
 int main(int argc, char** argv) {
+    fs::gui::PrepareEmbeddedBrowsers();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fundscorer"));
 

@@ -19,6 +19,7 @@ constexpr Command kCommands[] = {
     {"score", "score seven period returns with the default weights", &RunScoreCommand},
     {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
+    {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -17,6 +17,7 @@
 #include "shell/SettingsBinding.h"
 #include "shell/StartupTask.h"
 #include "shell/UpdateLauncher.h"
+#include "trading/TradingPagesController.h"
 
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
@@ -127,6 +128,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
     startClock();
+    // After the clock, which runs the Tonghuashun check while page 8 shows.
+    new TradingPagesController(*this, *ui_->高级选择夹1); // owned by this window
 }
 
 MainWindow::~MainWindow() {
@@ -310,9 +313,7 @@ void MainWindow::finishStartup() {
 }
 
 void MainWindow::onPageChanged(int page) {
-    // page 8: the Tonghuashun login browser's position and page 4: the
-    // TianTian login browser's position and QR-code click belong to the
-    // trading-site pages, which have no browser yet.
+    // Pages 8 and 4 position their browsers themselves (TradingPagesController).
     if (auto* timer = findChild<QTimer*>(QStringLiteral("时钟_批量查询"))) {
         if (page == kBatchQueryPage) {
             timer->start(kBatchQueryIntervalMs);
@@ -347,7 +348,7 @@ void MainWindow::onClockTick() {
         // The chat refresh joins here with the cloud features.
         break;
     case kTonghuashunLoginPage:
-        // The login check joins here with the trading-site pages.
+        // The login check is the TradingPagesController's, on this clock.
         break;
     default:
         break;
