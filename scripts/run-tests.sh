@@ -24,11 +24,15 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFUNDSCORER_SANITIZE=ON \
         -DFUNDSCORER_BENCH=OFF >/dev/null
     core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading test_cli test_fixtures"
+    # Chromium inside Qt WebEngine trips ASan in its own code (a sized delete
+    # of the wrong size in libQt6WebEngineCore), so the test that runs the real
+    # embedded browser stays out of this pass; the trading pages' logic runs
+    # here in gui_TradingPages_test and the core suites.
     exclude=(-E '^gui_')
     if [ "${FUNDSCORER_SANITIZE_GUI:-1}" = "1" ]; then
         # shellcheck disable=SC2086
         cmake --build "$asan" -j "$jobs"
-        exclude=()
+        exclude=(-E '^gui_EmbeddedBrowser_test$')
     else
         # The CLI tests run the built programs, so those are built too.
         # shellcheck disable=SC2086
