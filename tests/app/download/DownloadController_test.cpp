@@ -230,6 +230,21 @@ private Q_SLOTS:
         QVERIFY(!context.responseText().empty());
     }
 
+    // 20,000 funds do not fit the 19,999 of one list page: the window asks
+    // the second page as well and counts every fund once.
+    void aMarketOfTwoPagesIsDownloadedWhole() {
+        startFixtures({QStringLiteral("--funds"), QStringLiteral("20000")});
+        openWindow();
+
+        QCOMPARE(pressDownload(), MarketDownloadStatus::Stored);
+
+        QVERIFY2(noticeText().contains(QStringLiteral("共下载到： 20000 个基金数据。")),
+                 qPrintable(noticeText()));
+        TableStore& tables = AppContext::Instance().tables();
+        const auto hold = tables.Hold();
+        QCOMPARE(tables.RecordCount(), 20000);
+    }
+
     void failedDownloadLeavesBothTablesAsTheyWere() {
         installOldTables();
         startFixtures({QStringLiteral("--answer"), QStringLiteral("fundlist=html")});
