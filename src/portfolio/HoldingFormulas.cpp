@@ -20,6 +20,17 @@ constexpr int kQuickFillProfitDecimals = 6;
 
 } // namespace
 
+double RoundTo(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        return value;
+    }
+    const double scale = std::pow(10.0, decimals);
+    const double rounded = std::round(value * scale) / scale;
+    // A value too large to scale has no places to round. Adding 0.0 turns
+    // -0 into 0, so a loss rounded away reads "0", not "-0".
+    return std::isfinite(rounded) ? rounded + 0.0 : value;
+}
+
 HoldingFigures FiguresFromShares(double shares, double price, double netValue, double feePercent) {
     HoldingFigures figures;
     figures.marketValue = shares * netValue;

@@ -42,6 +42,11 @@ struct ValueBreakdown {
 };
 ValueBreakdown BreakDownValue(double marketValue, double profit, double netValue, double feePercent);
 
+// The value rounded to `decimals` places, halves away from zero (2.675
+// rounds as the double it is, 2.67499…); NaN and infinities stay as they
+// are, and a rounded -0 is 0.
+double RoundTo(double value, int decimals);
+
 // The text a figure is shown with: rounded to `decimals` places, no trailing
 // zeros; empty for NaN and infinities.
 std::string FigureText(double value, int decimals);

@@ -119,15 +119,4 @@ std::string FormatNumber(double value) {
 
 std::string FormatNumber(std::int64_t value) { return std::to_string(value); }
 
-double RoundTo(double value, int decimals) {
-    if (!std::isfinite(value)) {
-        return value;
-    }
-    const double scale = std::pow(10.0, decimals);
-    const double rounded = std::round(value * scale) / scale;
-    // A huge value times the scale overflows; it has no places to round.
-    // Adding 0.0 turns -0 into 0, so a rounded loss of -0.001 reads "0".
-    return std::isfinite(rounded) ? rounded + 0.0 : value;
-}
-
 } // namespace fs

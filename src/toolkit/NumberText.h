@@ -23,10 +23,6 @@ std::string FormatNumber(double value);
 std::string FormatNumber(std::int64_t value);
 inline std::string FormatNumber(int value) { return FormatNumber(static_cast<std::int64_t>(value)); }
 
-// The value rounded to `decimals` places, halves away from zero (2.675
-// rounds as the double it is, 2.67499…). NaN and infinities stay as they are.
-double RoundTo(double value, int decimals);
-
 // Comparisons with the system-wide tolerance of 0.0000001.
 constexpr double kTolerance = 0.0000001;
 inline bool AtLeast(double a, double b) { return a - b >= -kTolerance; }
