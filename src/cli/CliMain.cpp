@@ -20,6 +20,7 @@ constexpr Command kCommands[] = {
     {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
     {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
+    {"portfolio", "price the saved holdings of jj.txt and total them", &RunPortfolioCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -1,7 +1,8 @@
 #include "shell/AppContext.h"
 
-#include "lists/Stash.h"
 #include "lists/FundListColumns.h"
+#include "lists/Stash.h"
+#include "portfolio/PortfolioColumns.h"
 
 namespace fs::gui {
 
@@ -24,7 +25,8 @@ std::size_t UploadList::size() const {
 
 AppContext::AppContext()
     : homeList_(HomeListLayout()), rankingList_(RankingListLayout()), popularityList_(PopularityListLayout()),
-      myQueryList_(RankingListLayout()), stashList_(StashLayoutFrom(PopularityListLayout())) {}
+      myQueryList_(RankingListLayout()), portfolioList_(portfolio::PortfolioListLayout()),
+      stashList_(StashLayoutFrom(PopularityListLayout())) {}
 
 AppContext& AppContext::Instance() {
     static AppContext context;
@@ -39,7 +41,7 @@ FundList* AppContext::listForView(const QString& objectName) {
     static constexpr Entry kEntries[] = {
         {u"超级列表框1", &AppContext::homeList_},       {u"超级列表框2", &AppContext::rankingList_},
         {u"超级列表框3", &AppContext::popularityList_}, {u"超级列表框4", &AppContext::myQueryList_},
-        {u"超级列表框8", &AppContext::stashList_},
+        {u"超级列表框7", &AppContext::portfolioList_},  {u"超级列表框8", &AppContext::stashList_},
     };
     for (const Entry& entry : kEntries) {
         if (objectName == QString::fromUtf16(entry.name)) {

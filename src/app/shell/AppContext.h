@@ -48,6 +48,7 @@ public:
     FundList& rankingList() { return rankingList_; }       // 超级列表框2
     FundList& popularityList() { return popularityList_; } // 超级列表框3
     FundList& myQueryList() { return myQueryList_; }       // 超级列表框4
+    FundList& portfolioList() { return portfolioList_; }   // 超级列表框7
     FundList& stashList() { return stashList_; }           // 超级列表框8
 
     // The list shown by the list view of that object name; nullptr for a
@@ -75,6 +76,7 @@ private:
     FundList rankingList_;
     FundList popularityList_;
     FundList myQueryList_;
+    FundList portfolioList_;
     FundList stashList_;
     mutable std::mutex versionMutex_;
     std::string versionText_;

@@ -10,6 +10,7 @@
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
 #include "lists/ListToolControllers.h"
+#include "portfolio/PortfolioController.h"
 #include "shell/NoticePopup.h"
 #include "shell/NoticeWindow.h"
 #include "shell/ProgramPictures.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     InstallListToolControllers(*this, *ui_->高级选择夹1);
     new ListInteractions(this); // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window
+    new PortfolioController(*this, *ui_->高级选择夹1); // owned by this window; after ListInteractions
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);

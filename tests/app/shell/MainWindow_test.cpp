@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <memory>
@@ -305,7 +306,13 @@ private Q_SLOTS:
         auto* manualRefresh = new QRadioButton(autoRefresh->parentWidget());
         autoRefresh->setChecked(automatic);
         manualRefresh->setChecked(!automatic);
-        pageControl<QLineEdit>(11, QStringLiteral("编辑框_我的收益_刷新"))->setText(refresh);
+        {
+            // The page rule on its own: the box's cap at 60 (the portfolio
+            // page's) would otherwise rewrite the larger values first.
+            auto* refreshBox = pageControl<QLineEdit>(11, QStringLiteral("编辑框_我的收益_刷新"));
+            const QSignalBlocker noCap(refreshBox);
+            refreshBox->setText(refresh);
+        }
         portfolio->start(5000);
 
         tabs()->setCurrentIndex(9);
