@@ -23,7 +23,7 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     asan="$here/build-asan"
     cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFUNDSCORER_SANITIZE=ON \
         -DFUNDSCORER_BENCH=OFF >/dev/null
-    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading test_cli test_fixtures"
+    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading test_cli test_fixtures test_cloud"
     exclude=(-E '^gui_')
     if [ "${FUNDSCORER_SANITIZE_GUI:-1}" = "1" ]; then
         # shellcheck disable=SC2086
