@@ -1,7 +1,7 @@
 #include "shell/AppContext.h"
 
-#include "lists/Stash.h"
 #include "lists/FundListColumns.h"
+#include "lists/Stash.h"
 
 namespace fs::gui {
 
@@ -57,6 +57,16 @@ std::string AppContext::versionText() const {
 void AppContext::setVersionText(std::string text) {
     std::lock_guard lock(versionMutex_);
     versionText_ = std::move(text);
+}
+
+std::string AppContext::cloudClientAddress() const {
+    std::lock_guard lock(addressMutex_);
+    return cloudClientAddress_;
+}
+
+void AppContext::setCloudClientAddress(std::string address) {
+    std::lock_guard lock(addressMutex_);
+    cloudClientAddress_ = std::move(address);
 }
 
 } // namespace fs::gui
