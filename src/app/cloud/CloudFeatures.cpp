@@ -67,10 +67,6 @@ CloudFeatures::~CloudFeatures() {
     shutdown();
 }
 
-template <typename T> T* CloudFeatures::find(const char16_t* name) const {
-    return pages_.findChild<T*>(QString::fromUtf16(name));
-}
-
 void CloudFeatures::connectFromSettings() {
     settings_ = LoadCloudSettings(SettingsPath());
     auto setBox = [this](const char16_t* name, const std::string& text) {

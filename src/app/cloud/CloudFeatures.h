@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QTabWidget>
 
 #include <atomic>
 #include <cstdint>
@@ -12,7 +14,6 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QTabWidget;
 class QThread;
 class QTimer;
 class QWidget;
@@ -45,7 +46,9 @@ public:
     bool isUploading() const;
 
 private:
-    template <typename T> T* find(const char16_t* name) const;
+    template <typename T> T* find(const char16_t* name) const {
+        return pages_.findChild<T*>(QString::fromUtf16(name));
+    }
 
     void connectFromSettings();
     void connectWithPassword(const QString& password);

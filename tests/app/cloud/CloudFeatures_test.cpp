@@ -125,7 +125,8 @@ private Q_SLOTS:
         for (int press = 0; press < 2; ++press) {
             box->setPlainText(QStringLiteral("typed by hand"));
             click("按钮25");
-            QTRY_COMPARE_WITH_TIMEOUT(pages()->currentIndex(), 12, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(box->toPlainText() != QStringLiteral("typed by hand"), kWaitMs);
+            QCOMPARE(pages()->currentIndex(), 12);
             // Pressed twice: replaced, not piled up.
             QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().myQueryList().rowCount(), kFunds, kWaitMs);
         }
