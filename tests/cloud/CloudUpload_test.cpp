@@ -28,7 +28,7 @@ MarketFundRecord Record(std::string code, double composite, double ratio, std::s
 std::vector<std::string> History(int funds, int days) {
     std::vector<std::string> statements;
     for (int day = 0; day < days; ++day) {
-        char date[16];
+        char date[32];
         std::snprintf(date, sizeof(date), "2024-%02d-%02d", 1 + day / 28, 1 + day % 28);
         for (int k = 0; k < funds; ++k) {
             MarketFundRecord record = Record(std::to_string(300000 + k), 100 * k + day, 1.0 + 0.01 * k, date);
