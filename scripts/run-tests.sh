@@ -28,6 +28,7 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     # of the wrong size in libQt6WebEngineCore), so the test that runs the real
     # embedded browser stays out of this pass; the trading pages' logic runs
     # here in gui_TradingPages_test and the core suites.
+    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading test_cli test_fixtures test_cloud"
     exclude=(-E '^gui_')
     if [ "${FUNDSCORER_SANITIZE_GUI:-1}" = "1" ]; then
         # shellcheck disable=SC2086

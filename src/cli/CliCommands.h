@@ -15,6 +15,7 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunHeldFundsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunPortfolioCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunCloudCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The whole command line: dispatches to the subcommands.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

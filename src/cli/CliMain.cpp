@@ -21,6 +21,8 @@ constexpr Command kCommands[] = {
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
     {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
     {"portfolio", "price the saved holdings of jj.txt and total them", &RunPortfolioCommand},
+    {"cloud", "strategies, chat, popularity, rank upload and refresh on the cloud database",
+     &RunCloudCommand},
 };
 
 void PrintUsage(std::ostream& out) {

@@ -15,9 +15,23 @@ std::vector<std::string> PopularityCodesOfCodeFile(std::string_view codeFileText
     return codes;
 }
 
+namespace {
+
+PopularityRecorder& Recorder() {
+    static PopularityRecorder recorder;
+    return recorder;
+}
+
+} // namespace
+
 void RecordPopularity(const std::vector<std::string>& codes) {
-    // No cloud connection exists yet, so there is nowhere to record to.
-    static_cast<void>(codes);
+    if (Recorder()) {
+        Recorder()(codes);
+    }
+}
+
+void SetPopularityRecorder(PopularityRecorder recorder) {
+    Recorder() = std::move(recorder);
 }
 
 } // namespace fs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,13 @@ namespace fs {
 std::vector<std::string> PopularityCodesOfCodeFile(std::string_view codeFileText);
 
 // Tells the shared popularity ranking which funds the user keeps. The ranking
-// lives in the cloud database; until the program has a cloud connection this
-// does nothing, and the callers already call it at the moments they must.
+// lives in the cloud database: the owner of the connection installs the
+// recorder (which must not block the caller); without one this does nothing.
 void RecordPopularity(const std::vector<std::string>& codes);
+
+using PopularityRecorder = std::function<void(const std::vector<std::string>& codes)>;
+// Installs the recorder RecordPopularity hands the codes to; an empty one
+// removes it. Call on the thread that saves lists.
+void SetPopularityRecorder(PopularityRecorder recorder);
 
 } // namespace fs

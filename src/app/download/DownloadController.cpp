@@ -135,6 +135,7 @@ MarketDownloadOptions DownloadController::currentOptions() const {
     options.scoreWeights = FundScoring::ScoreWeights();
     options.amplitudeWeights = FundScoring::AmplitudeWeights();
     options.cloudHandle = AppContext::Instance().cloudHandle();
+    options.clientAddress = AppContext::Instance().cloudClientAddress();
     options.serviceBaseUrl = ServiceBaseUrl(service::kFundList);
     return options;
 }

@@ -61,4 +61,14 @@ void AppContext::setVersionText(std::string text) {
     versionText_ = std::move(text);
 }
 
+std::string AppContext::cloudClientAddress() const {
+    std::lock_guard lock(addressMutex_);
+    return cloudClientAddress_;
+}
+
+void AppContext::setCloudClientAddress(std::string address) {
+    std::lock_guard lock(addressMutex_);
+    cloudClientAddress_ = std::move(address);
+}
+
 } // namespace fs::gui

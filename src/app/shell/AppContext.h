@@ -65,6 +65,11 @@ public:
     int cloudHandle() const { return cloudHandle_.load(); }
     void setCloudHandle(int handle) { cloudHandle_.store(handle); }
 
+    // The local address of the cloud connection ("" without one): it goes
+    // into the statements the download queues.
+    std::string cloudClientAddress() const;
+    void setCloudClientAddress(std::string address);
+
     // The last downloaded fund-list text (UI thread).
     std::string& responseText() { return responseText_; }
 
@@ -82,6 +87,8 @@ private:
     std::string versionText_;
     UploadList uploads_;
     std::atomic<int> cloudHandle_{0};
+    mutable std::mutex addressMutex_;
+    std::string cloudClientAddress_;
     std::string responseText_;
 };
 

@@ -2,19 +2,20 @@
 
 #include "ui_MainWindow.h"
 
-#include "shell/AppContext.h"
+#include "cloud/CloudFeatures.h"
 #include "download/DownloadController.h"
 #include "lists/ExportController.h"
-#include "ranking/FilterWindow.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
 #include "lists/ListToolControllers.h"
 #include "portfolio/PortfolioController.h"
+#include "ranking/FilterWindow.h"
+#include "ranking/RankingController.h"
+#include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
 #include "shell/NoticeWindow.h"
 #include "shell/ProgramPictures.h"
-#include "ranking/RankingController.h"
 #include "shell/SettingsBinding.h"
 #include "shell/StartupTask.h"
 #include "shell/UpdateLauncher.h"
@@ -22,8 +23,8 @@
 
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
-#include "platform/DataDirectory.h"
 #include "lists/FundListColumns.h"
+#include "platform/DataDirectory.h"
 #include "toolkit/NumberText.h"
 
 #include "pages/AlgorithmPage.h"
@@ -126,6 +127,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     new ListInteractions(this); // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window
     new PortfolioController(*this, *ui_->高级选择夹1); // owned by this window; after ListInteractions
+    cloud_ = new CloudFeatures(*this, *ui_->高级选择夹1); // owned by this window
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
@@ -347,7 +349,7 @@ void MainWindow::onClockTick() {
             label->setText(QStringLiteral("本地时间：") + QDateTime::currentDateTime().toString(
                                                               QStringLiteral("yyyy年MM月dd日 HH时mm分ss秒")));
         }
-        // The chat refresh joins here with the cloud features.
+        cloud_->clockTick();
         break;
     case kTonghuashunLoginPage:
         // The login check is the TradingPagesController's, on this clock.
@@ -376,7 +378,7 @@ void MainWindow::runClosingSequence() {
     if (settingsLoaded_) {
         settings_->save();
     }
-    // The cloud connection is closed here once the cloud features exist.
+    cloud_->shutdown();
     AppContext::Instance().tables().CloseAll();
     filterWindow_->hide();
     noticeWindow_->hide();

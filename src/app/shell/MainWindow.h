@@ -14,6 +14,7 @@ class MainWindow;
 
 namespace fs::gui {
 
+class CloudFeatures;
 class FilterWindow;
 class NoticeWindow;
 class SettingsBinding;
@@ -32,6 +33,7 @@ public:
 
     FilterWindow* filterWindow() const { return filterWindow_; }
     NoticeWindow* noticeWindow() const { return noticeWindow_; }
+    CloudFeatures* cloudFeatures() const { return cloud_; }
 
     // True once every start-up step has run: the column map and the weights
     // are set and the download and ranking buttons are enabled.
@@ -73,6 +75,7 @@ private:
     FilterWindow* filterWindow_ = nullptr; // owned as child window
     NoticeWindow* noticeWindow_ = nullptr; // owned as child window
     QTimer* clock_ = nullptr;
+    CloudFeatures* cloud_ = nullptr; // owned by this window
     std::unique_ptr<SettingsBinding> settings_;
     std::unique_ptr<StartupTask> startupTask_;
     bool settingsLoaded_ = false;

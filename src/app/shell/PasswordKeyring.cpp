@@ -15,7 +15,6 @@ namespace {
 
 #if defined(FUNDSCORER_HAVE_KEYCHAIN)
 const QString kService = QStringLiteral("fundscorer");
-const QString kKey = QStringLiteral("tonghuashun-login-password");
 #endif
 
 } // namespace
@@ -28,7 +27,7 @@ bool PasswordKeyring::Available() {
 #endif
 }
 
-void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QString&)> done) {
+void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QString&)> done, const char* key) {
 #if defined(FUNDSCORER_HAVE_KEYCHAIN)
     // The job deletes itself once it has finished. It must not be deleted
     // earlier (with `context`, say): the keyring backend would still call
@@ -36,7 +35,7 @@ void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QStri
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
-    job->setKey(kKey);
+    job->setKey(QString::fromLatin1(key));
     QObject::connect(job, &QKeychain::Job::finished, context,
                      [done = std::move(done)](QKeychain::Job* finished) {
                          if (finished->error() != QKeychain::NoError) {
@@ -49,10 +48,11 @@ void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QStri
 #else
     Q_UNUSED(context);
     Q_UNUSED(done);
+    Q_UNUSED(key);
 #endif
 }
 
-bool PasswordKeyring::WriteAndWait(const QString& password, int waitMs) {
+bool PasswordKeyring::WriteAndWait(const QString& password, int waitMs, const char* key) {
 #if defined(FUNDSCORER_HAVE_KEYCHAIN)
     std::unique_ptr<QKeychain::Job> job;
     if (password.isEmpty()) {
@@ -66,7 +66,7 @@ bool PasswordKeyring::WriteAndWait(const QString& password, int waitMs) {
     // loop; a job still running at the time-out is left to delete itself.
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    job->setKey(kKey);
+    job->setKey(QString::fromLatin1(key));
 
     QEventLoop loop;
     bool answered = false;
@@ -89,6 +89,7 @@ bool PasswordKeyring::WriteAndWait(const QString& password, int waitMs) {
 #else
     Q_UNUSED(password);
     Q_UNUSED(waitMs);
+    Q_UNUSED(key);
     return false;
 #endif
 }

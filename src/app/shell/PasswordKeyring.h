@@ -13,16 +13,21 @@ namespace fs::gui {
 class PasswordKeyring {
 public:
     static constexpr int kDefaultWaitMs = 3000;
+    // The entries: the Tonghuashun login (the default) and the cloud database.
+    static constexpr const char* kTonghuashunKey = "tonghuashun-login-password";
+    static constexpr const char* kCloudDatabaseKey = "cloud-database-password";
 
     // Reads the stored password; `done` runs later on the calling thread's
     // event loop with the text, or is never called when nothing is stored or
     // there is no keyring. `context` ends the request when it is destroyed.
-    static void ReadLater(QObject* context, std::function<void(const QString&)> done);
+    static void ReadLater(QObject* context, std::function<void(const QString&)> done,
+                          const char* key = kTonghuashunKey);
 
     // Stores `password` (an empty text removes the entry) and waits, pumping
     // events, until the keyring answers or `waitMs` has passed. True when the
     // keyring confirmed it.
-    static bool WriteAndWait(const QString& password, int waitMs = kDefaultWaitMs);
+    static bool WriteAndWait(const QString& password, int waitMs = kDefaultWaitMs,
+                             const char* key = kTonghuashunKey);
 
     static bool Available();
 };

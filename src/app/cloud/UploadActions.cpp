@@ -1,0 +1,118 @@
+#include "cloud/CloudFeatures.h"
+
+#include "cloud/CloudPageTexts.h"
+#include "cloud/CloudService.h"
+#include "cloud/CloudUpload.h"
+#include "download/DownloadController.h"
+#include "platform/DataDirectory.h"
+#include "platform/ServiceAddresses.h"
+#include "shell/AppContext.h"
+#include "toolkit/DateTimeFormat.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QThread>
+#include <QTimer>
+
+namespace fs::gui {
+
+namespace {
+
+std::string Now() {
+    return FormatDateTime();
+}
+
+} // namespace
+
+void CloudFeatures::appendServerLog(const std::string& line) {
+    if (auto* box = find<QPlainTextEdit>(u"编辑框_服务器监控")) {
+        AppendToBox(*box, line);
+    }
+}
+
+void CloudFeatures::uploadGate() {
+    const auto* codeBox = find<QLineEdit>(u"编辑框_定时上传密码");
+    const std::string typed = codeBox ? codeBox->text().toStdString() : std::string();
+    if (UploadAccessGranted(typed, CloudUploadCode(DataFilePath(kSettingsFileName)))) {
+        uploadRun();
+    }
+}
+
+void CloudFeatures::uploadRun() {
+    auto* download = window_.findChild<DownloadController*>();
+    if (download == nullptr || download->isRunning() || uploadWaitingForDownload_ || isUploading() ||
+        shutDown_) {
+        return;
+    }
+    appendServerLog(UploadStartLogLine(Now()));
+    uploadWaitingForDownload_ = true;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(download, &DownloadController::downloadFinished, this, [this, connection](int) {
+        disconnect(*connection);
+        uploadWaitingForDownload_ = false;
+        appendServerLog(UploadReadyLogLine(Now()));
+        startUploadSender();
+    });
+    download->startDownload();
+}
+
+void CloudFeatures::startUploadSender() {
+    // What the downloads queued since the last upload; sent once.
+    std::vector<std::string> statements = AppContext::Instance().uploads().takeAll();
+    if (statements.empty() || shutDown_) {
+        return;
+    }
+    if (uploadThread_) {
+        uploadThread_->wait();
+    }
+    stopUpload_ = false;
+    const std::size_t total = statements.size();
+    uploadThread_.reset(
+        QThread::create([this, client = service_->client(), statements = std::move(statements)] {
+            SendUploadStatements(
+                *client, statements,
+                [this](const UploadStep& step) {
+                    QMetaObject::invokeMethod(
+                        this,
+                        [this, step] {
+                            if (auto* label = find<QLabel>(u"透明标签_获取提示1")) {
+                                label->setText(QString::fromStdString(UploadProgressText(step)));
+                            }
+                        },
+                        Qt::QueuedConnection);
+                },
+                &stopUpload_);
+        }));
+    connect(uploadThread_.get(), &QThread::finished, this, [this, total] {
+        if (!shutDown_) {
+            appendServerLog(UploadDoneLogLine(Now(), total));
+        }
+    });
+    uploadThread_->start();
+}
+
+void CloudFeatures::updateUploadTimer() {
+    auto* timer = pages_.findChild<QTimer*>(QStringLiteral("时钟_上传间隔"));
+    const auto* interval = find<QLineEdit>(u"编辑框_上传间隔");
+    if (timer == nullptr || interval == nullptr) {
+        return;
+    }
+    if (UploadTimerWanted(interval->text().toStdString())) {
+        if (!timer->isActive()) {
+            timer->start(kUploadTimerPeriodMs);
+        }
+    } else {
+        timer->stop();
+        uploadCounter_ = 0;
+    }
+}
+
+void CloudFeatures::uploadTimerTick() {
+    const auto* interval = find<QLineEdit>(u"编辑框_上传间隔");
+    if (interval != nullptr && UploadTimerTick(uploadCounter_, interval->text().toStdString())) {
+        uploadGate();
+    }
+}
+
+} // namespace fs::gui

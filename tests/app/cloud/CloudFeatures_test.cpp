@@ -1,0 +1,242 @@
+#include "cloud/CloudFeatures.h"
+#include "cloud/CloudSettings.h"
+#include "download/DownloadController.h"
+#include "lists/RecordPopularity.h"
+#include "shell/AppContext.h"
+#include "shell/MainWindow.h"
+#include "shell/MessageBoxes.h"
+#include "support/GuiTestFolders.h"
+#include "support/TestMariaDb.h"
+
+#include "fund/FundTable.h"
+#include "platform/IniFile.h"
+#include "platform/TableStore.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace fs;
+using namespace fs::gui;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr int kFunds = 20;
+
+} // namespace
+
+class CloudFeaturesTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString settingsPath() const { return home_->filePath(QStringLiteral("peizhi.ini")); }
+
+    void writeCloudSettings() {
+        CloudSettings settings;
+        settings.host = "127.0.0.1";
+        settings.port = server_->port();
+        settings.database = test::TestMariaDb::database();
+        settings.user = test::TestMariaDb::clientUser();
+        QVERIFY(SaveCloudSettings(settingsPath().toStdString(), settings));
+        qputenv(kCloudPasswordVariable, QByteArray::fromStdString(test::TestMariaDb::clientPassword()));
+    }
+
+    // The local fund tables hold the seeded funds, so the lists can show them.
+    void installFundTables() {
+        for (const std::string& path : {FundTable::DownloadPath(), FundTable::RankedPath()}) {
+            TableStore store;
+            QVERIFY(store.Open(path, FundTable::Layout()));
+            for (int i = 0; i < kFunds; ++i) {
+                QVERIFY(store.AppendBlank());
+                store.WriteField(FundTable::Code, test::TestMariaDb::SeedCode(i));
+                store.WriteField(FundTable::Name, test::TestMariaDb::SeedName(i));
+                store.WriteField(FundTable::NetDate, "2024-03-12");
+            }
+            QVERIFY(store.CloseAll());
+        }
+    }
+
+    void openWindow() {
+        window_ = std::make_unique<MainWindow>();
+        window_->show();
+        QTRY_VERIFY_WITH_TIMEOUT(window_->isStartupFinished(), kWaitMs);
+    }
+
+    template <typename T> T* control(const char* name) const {
+        return window_->findChild<T*>(QString::fromUtf8(name));
+    }
+    QTabWidget* pages() const { return control<QTabWidget>("高级选择夹1"); }
+    void click(const char* name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+
+    std::unique_ptr<QTemporaryDir> root_;
+    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<test::TestMariaDb> server_;
+    std::unique_ptr<MainWindow> window_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        std::string error;
+        server_ = test::TestMariaDb::Start(&error);
+        QVERIFY2(server_ != nullptr, error.c_str());
+        qputenv("FUNDSCORER_AUTO_ANSWER", "ok");
+    }
+    void cleanupTestCase() { server_.reset(); }
+
+    void init() {
+        root_ = std::make_unique<QTemporaryDir>();
+        home_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(test::UseOwnFolders(*root_, home_->path()));
+        QVERIFY(server_->Sql("DELETE FROM chat_log; DELETE FROM fund_info_pop; DELETE FROM fund_info_list;"));
+        QVERIFY(server_->SeedStrategyTable(kFunds));
+        ResetMessageBoxSeam();
+        installFundTables();
+    }
+
+    void cleanup() {
+        if (window_) {
+            window_->close();
+            window_.reset();
+        }
+        qunsetenv(kCloudPasswordVariable);
+        QCOMPARE(AppContext::Instance().cloudHandle(), 0);
+        AppContext::Instance().uploads().takeAll();
+        AppContext::Instance().popularityList().clear();
+        AppContext::Instance().myQueryList().clear();
+        home_.reset();
+        root_.reset();
+    }
+
+    void strategyButtonFillsTheBatchBoxAndMyQuery() {
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        QCOMPARE(control<QLabel>("透明标签_云数据库_状态")->text(), QStringLiteral("已连接"));
+        auto* box = control<QPlainTextEdit>("编辑框_批量查询");
+        for (int press = 0; press < 2; ++press) {
+            box->setPlainText(QStringLiteral("typed by hand"));
+            click("按钮25");
+            QTRY_VERIFY_WITH_TIMEOUT(box->toPlainText() != QStringLiteral("typed by hand"), kWaitMs);
+            QCOMPARE(pages()->currentIndex(), 12);
+            // Pressed twice: replaced, not piled up.
+            QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().myQueryList().rowCount(), kFunds, kWaitMs);
+        }
+        int best = 0;
+        for (int i = 1; i < kFunds; ++i) {
+            if (test::TestMariaDb::SeedValue(i, "score_zh") >
+                test::TestMariaDb::SeedValue(best, "score_zh")) {
+                best = i;
+            }
+        }
+        QCOMPARE(box->toPlainText().section(QLatin1Char('\n'), 0, 0),
+                 QString::fromStdString(test::TestMariaDb::SeedCode(best)));
+        const FundList& list = AppContext::Instance().myQueryList();
+        QCOMPARE(QString::fromUtf8(list.cell(0, 0).data(), static_cast<qsizetype>(list.cell(0, 0).size())),
+                 QStringLiteral("1"));
+        QCOMPARE(std::string(list.cell(0, 1)), test::TestMariaDb::SeedCode(best));
+    }
+
+    void withoutServerAStrategyEmptiesTheList() {
+        openWindow();
+        auto* box = control<QPlainTextEdit>("编辑框_批量查询");
+        box->setPlainText(QStringLiteral("100001"));
+        click("按钮10");
+        QTRY_COMPARE_WITH_TIMEOUT(pages()->currentIndex(), 12, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(box->toPlainText().isEmpty(), kWaitMs);
+        QCOMPARE(AppContext::Instance().myQueryList().rowCount(), 0);
+        QCOMPARE(AppContext::Instance().cloudHandle(), 0);
+        QCOMPARE(control<QLabel>("透明标签_云数据库_状态")->text(), QStringLiteral("未连接"));
+    }
+
+    void chatShowsOwnAndOthersWordsWithinTheRefreshInterval() {
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        pages()->setCurrentIndex(0);
+        control<QLineEdit>("编辑框_首页_昵称")->setText(QStringLiteral("窗口"));
+        control<QLineEdit>("编辑框_首页_发言框")->setText(QStringLiteral("it's 'quoted' 😀"));
+        click("按钮_发言");
+        QCOMPARE(control<QLineEdit>("编辑框_首页_发言框")->text(), QString());
+        auto* display = control<QPlainTextEdit>("编辑框_首页_聊天窗口");
+        QTRY_VERIFY_WITH_TIMEOUT(display->toPlainText().contains(QStringLiteral("说：it's 'quoted' 😀")),
+                                 kWaitMs);
+
+        // Someone else (the command line, another computer) posts.
+        QVERIFY(server_->SqlAs(test::TestMariaDb::clientUser(), test::TestMariaDb::clientPassword(),
+                               "INSERT INTO chat_log SET user_name='命令行', pc_name='x', word='你好'"));
+        QTRY_VERIFY_WITH_TIMEOUT(display->toPlainText().endsWith(QStringLiteral("说：你好\n\n")), kWaitMs);
+
+        // Nothing new: the box is left alone on the following ticks.
+        QSignalSpy changes(display, &QPlainTextEdit::textChanged);
+        QTest::qWait(2500);
+        QCOMPARE(changes.count(), 0);
+    }
+
+    void savesAreRecordedAndTheRankingCountsThem() {
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        RecordPopularity({test::TestMariaDb::SeedCode(1), test::TestMariaDb::SeedCode(2)});
+        RecordPopularity({test::TestMariaDb::SeedCode(2)});
+        auto* log = control<QPlainTextEdit>("编辑框_测试1");
+        QTRY_COMPARE_WITH_TIMEOUT(log->toPlainText().count(QStringLiteral("执行结果：真")), 3, kWaitMs);
+
+        click("按钮_关注度排行_获取排行榜");
+        const FundList& list = AppContext::Instance().popularityList();
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 2, kWaitMs);
+        QCOMPARE(std::string(list.cell(0, 1)), test::TestMariaDb::SeedCode(2));
+        QCOMPARE(std::string(list.cell(0, 0)), std::string("2"));
+        QCOMPARE(std::string(list.cell(1, 0)), std::string("1"));
+        // A second fetch puts its block on top of the first.
+        click("按钮_关注度排行_获取排行榜");
+        QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 4, kWaitMs);
+        QCOMPARE(std::string(list.cell(2, 1)), test::TestMariaDb::SeedCode(2));
+    }
+
+    void uploadRunsOnlyForTheAccessCode() {
+        const QString program = QFileInfo(QStringLiteral(FUNDSCORER_APP_PATH))
+                                    .dir()
+                                    .filePath(QStringLiteral("../fixtures/fundscorer-fixtures"));
+        QVERIFY2(QFileInfo::exists(program), "build fundscorer-fixtures first");
+        QProcess fixtures;
+        fixtures.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
+                                 QStringLiteral("40"), QStringLiteral("--settings"), settingsPath()});
+        QVERIFY(fixtures.waitForStarted());
+        QByteArray printed;
+        while (!printed.contains("基金列表=") && fixtures.waitForReadyRead(kWaitMs)) {
+            printed += fixtures.readAllStandardOutput();
+        }
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        auto* code = control<QLineEdit>("编辑框_定时上传密码");
+        auto* log = control<QPlainTextEdit>("编辑框_服务器监控");
+        code->setText(QStringLiteral(" 917"));
+        click("按钮36");
+        QTest::qWait(200);
+        QCOMPARE(log->toPlainText(), QString());
+
+        code->setText(QStringLiteral("917"));
+        click("按钮36");
+        QTRY_VERIFY_WITH_TIMEOUT(log->toPlainText().contains(QStringLiteral("上传了40只基金。")), kWaitMs);
+        QVERIFY(log->toPlainText().contains(QStringLiteral("：正在下载新的数据、并排序。")));
+        QVERIFY(log->toPlainText().contains(QStringLiteral("：数据与排序已处理。")));
+        QCOMPARE(server_->Scalar("select count(*) from fund_info_list"), std::string("40"));
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>("透明标签_获取提示1")->text(),
+                                  QStringLiteral("正在上传排位数据： 真 40/40"), kWaitMs);
+        fixtures.kill();
+        fixtures.waitForFinished();
+    }
+};
+
+QTEST_MAIN(CloudFeaturesTest)
+#include "CloudFeatures_test.moc"
