@@ -20,6 +20,11 @@ constexpr Command kCommands[] = {
     {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
     {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
+    {"history", "a fund's rank and composite on every archived day", &RunHistoryCommand},
+    {"moves", "funds that entered, left, rose and fell since the previous archived day", &RunMovesCommand},
+    {"explain", "how a fund's score and amplitude come about; --band for its rank band", &RunExplainCommand},
+    {"backtest", "would the top funds of each archived day have beaten the archived market",
+     &RunBacktestCommand},
 };
 
 void PrintUsage(std::ostream& out) {
