@@ -4,6 +4,7 @@
 
 #include "shell/AppContext.h"
 #include "download/DownloadController.h"
+#include "history/HistoryController.h"
 #include "lists/ExportController.h"
 #include "ranking/FilterWindow.h"
 #include "lists/FundListModel.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     InstallListToolControllers(*this, *ui_->高级选择夹1);
     new ListInteractions(this); // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window
+    new HistoryController(*this, *ui_->高级选择夹1);  // owned by this window; before the settings binding
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
