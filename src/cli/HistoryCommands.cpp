@@ -12,6 +12,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <ostream>
 
@@ -119,6 +120,14 @@ bool OpenArchive(RankArchive& archive, std::string_view command, std::ostream& e
 
 std::string Number(double value) {
     return FormatNumber(value);
+}
+
+// A return as the scoring saw it: single precision, so seven significant
+// digits and none of the binary noise of its double.
+std::string ReturnText(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(value));
+    return text;
 }
 
 // Percent figures rounded to 4 decimals: enough to check by hand.
@@ -272,8 +281,8 @@ int RunExplainCommand(const Arguments& args, std::ostream& out, std::ostream& er
     std::int64_t amplitudeSum = 0;
     for (std::size_t i = 0; i < kPeriodNames.size(); ++i) {
         scoreSum += explanation.scoreParts[i];
-        out << kPeriodNames[i] << '\t' << Number(explanation.returns[i]) << '\t' << explanation.scoreParts[i]
-            << '\t' << scoreSum << '\t';
+        out << kPeriodNames[i] << '\t' << ReturnText(explanation.returns[i]) << '\t'
+            << explanation.scoreParts[i] << '\t' << scoreSum << '\t';
         if (i > 0) {
             amplitudeSum += explanation.amplitudeParts[i - 1];
             out << kPeriodPairNames[i - 1] << '\t' << explanation.amplitudeParts[i - 1] << '\t'

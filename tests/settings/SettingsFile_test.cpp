@@ -129,6 +129,8 @@ TEST_F(SettingsFileTest, SaveWritesAllKeysInTableOrder) {
                           "[设置]\r\n"
                           "得分排序数量=1000\r\n"
                           "最高下载基金数量=99999\r\n"
+                          "每日榜存档数量=1000\r\n"
+                          "每日榜存档天数=365\r\n"
                           "[聊天设置]\r\n"
                           "昵称=财务自由的咸鱼\r\n");
 }

@@ -90,7 +90,9 @@ void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, c
     painter.setPen(Qt::darkGray);
     for (int k = 0; k < values.size(); ++k) {
         if (k % labelEvery == 0 || k == values.size() - 1) {
-            painter.drawText(QRectF(xOf(k) - 45, plot.bottom() + 2, 90, 18), Qt::AlignCenter, days.value(k));
+            const double left =
+                std::clamp(xOf(k) - 45, static_cast<double>(area.left()), area.right() - 90.0);
+            painter.drawText(QRectF(left, plot.bottom() + 2, 90, 18), Qt::AlignCenter, days.value(k));
         }
     }
     QPainterPath line;
@@ -175,11 +177,11 @@ void SignedBarChart::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::white);
     const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     painter.setPen(Qt::black);
-    painter.drawText(area.left(), area.top(), area.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    painter.drawText(area.left(), area.top(), area.width(), 36, Qt::AlignLeft | Qt::AlignTop, title_);
     if (bars_.isEmpty()) {
         return;
     }
-    const QRect plot(area.left(), area.top() + 40, area.width(), area.height() - 40 - 22);
+    const QRect plot(area.left(), area.top() + 58, area.width(), area.height() - 58 - 22);
     double high = 0;
     double low = 0;
     for (const Bar& bar : bars_) {

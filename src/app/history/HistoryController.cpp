@@ -3,11 +3,14 @@
 #include "history/HistoryDialogs.h"
 
 #include <QBoxLayout>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace fs::gui {
 
@@ -58,7 +61,7 @@ void HistoryController::addSettingsControls(QTabWidget& tabs) {
         return;
     }
     QWidget* page = countBox->parentWidget();
-    auto* grid = qobject_cast<QGridLayout*>(LayoutHolding(page->layout(), countBox));
+    QLayout* holder = LayoutHolding(page->layout(), countBox);
     auto* daysLabel = new QLabel(QStringLiteral("每日榜存档天数："), page);
     daysLabel->setObjectName(QStringLiteral("标签_每日榜存档天数"));
     auto* daysBox = new QLineEdit(QStringLiteral("365"), page);
@@ -69,16 +72,20 @@ void HistoryController::addSettingsControls(QTabWidget& tabs) {
     auto* backtest = new QPushButton(QStringLiteral("回测权重…"), page);
     backtest->setObjectName(QStringLiteral("按钮_回测权重"));
     backtest->setToolTip(QStringLiteral("用每日榜存档检验当前权重选出的基金能否跑赢存档的全部基金"));
-    if (grid != nullptr) {
+    // The archive's rows go right under the box of the funds kept per day.
+    if (auto* form = qobject_cast<QFormLayout*>(holder)) {
+        form->addRow(daysLabel, daysBox);
+        form->addRow(backtest);
+    } else if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
         int row = 0;
         int column = 0;
         int rowSpan = 0;
         int columnSpan = 0;
         grid->getItemPosition(grid->indexOf(countBox), &row, &column, &rowSpan, &columnSpan);
         const int next = grid->rowCount();
-        grid->addWidget(daysLabel, next, column - 1);
+        grid->addWidget(daysLabel, next, std::max(column - 1, 0));
         grid->addWidget(daysBox, next, column);
-        grid->addWidget(backtest, next + 1, column - 1, 1, 2);
+        grid->addWidget(backtest, next + 1, std::max(column - 1, 0), 1, 2);
     }
     connect(backtest, &QPushButton::clicked, this, [this] { ShowBacktest(window_); });
 }

@@ -9,6 +9,7 @@
 #include "history/ScoreExplanation.h"
 #include "toolkit/NumberText.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -44,8 +45,10 @@ void ComputeBandLater(RankBandChart* chart, std::shared_ptr<const RankedMarket> 
         const RankBand band = ComputeRankBand(market->Returns(), static_cast<std::size_t>(index),
                                               scoreWeights, amplitudeWeights, BandSeed(market->DataDay()));
         const int size = static_cast<int>(market->funds.size());
+        // The application object outlives every window; whether this one is
+        // still open is asked on the UI thread.
         QMetaObject::invokeMethod(
-            target.data(),
+            QCoreApplication::instance(),
             [target, band, index, size] {
                 if (target) {
                     target->setBand(band.best, band.median, band.worst, index + 1, size);
@@ -142,7 +145,7 @@ QWidget* ShowScoreExplanation(QWidget* parent, const QString& code, const QStrin
     for (int row = 0; row < 7; ++row) {
         const auto i = static_cast<std::size_t>(row);
         scoreSum += explanation.scoreParts[i];
-        QStringList cells = {Q(kPeriodNames[i]), Number(explanation.returns[i]),
+        QStringList cells = {Q(kPeriodNames[i]), QString::number(explanation.returns[i], 'g', 7),
                              QString::number(explanation.scoreParts[i]), QString::number(scoreSum)};
         if (row > 0) {
             amplitudeSum += explanation.amplitudeParts[i - 1];
