@@ -16,6 +16,10 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
 int RunHeldFundsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunPortfolioCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunCloudCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunHistoryCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunMovesCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunExplainCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunBacktestCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The whole command line: dispatches to the subcommands.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

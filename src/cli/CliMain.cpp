@@ -23,6 +23,11 @@ constexpr Command kCommands[] = {
     {"portfolio", "price the saved holdings of jj.txt and total them", &RunPortfolioCommand},
     {"cloud", "strategies, chat, popularity, rank upload and refresh on the cloud database",
      &RunCloudCommand},
+    {"history", "a fund's rank and composite on every archived day", &RunHistoryCommand},
+    {"moves", "funds that entered, left, rose and fell since the previous archived day", &RunMovesCommand},
+    {"explain", "how a fund's score and amplitude come about; --band for its rank band", &RunExplainCommand},
+    {"backtest", "would the top funds of each archived day have beaten the archived market",
+     &RunBacktestCommand},
 };
 
 void PrintUsage(std::ostream& out) {

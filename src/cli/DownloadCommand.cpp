@@ -2,6 +2,7 @@
 
 #include "fund/MarketDownload.h"
 #include "fund/MarketListEndpoints.h"
+#include "history/DailyArchive.h"
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
 
@@ -19,6 +20,8 @@ void PrintDownloadUsage(std::ostream& out) {
            "the \"服务地址\" section of peizhi.ini, else the public service), scores every fund\n"
            "with the default weights, caps implausible returns with the settings page's\n"
            "default limits, and replaces jijindata.edb and paixudata.edb in the data directory.\n"
+           "The best funds of the new ranking (settings 每日榜存档数量, default 1000; 0 keeps\n"
+           "none) go into history.db under their net-value date, at most 每日榜存档天数 days.\n"
            "Prints \"downloaded <n> funds in <seconds> s\"; on failure the reason goes to\n"
            "standard error and the tables stay as they were.\n\n"
            "Types: 0 全部基金 (default), 1 股票型, 2 混合型, 3 债券型, 4 货币型, 5 理财型,\n"
@@ -74,13 +77,17 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
     options.openRankedTable = false;
     TableStore tables;
     MarketDownloadSession session;
-    const MarketDownloadResult result = DownloadMarket(options, session, tables);
+    const ArchivedDownload archived = DownloadAndArchive(options, session, tables, ArchiveSettingsFromFile());
+    const MarketDownloadResult& result = archived.download;
     tables.CloseAll();
     if (result.status != MarketDownloadStatus::Stored) {
         err << MarketDownloadFailureText(result.status) << "\n";
         return 1;
     }
     out << "downloaded " << result.fundCount << " funds in " << FormatNumber(result.seconds) << " s\n";
+    if (archived.archivedDay.empty() && !result.topRecords.empty()) {
+        err << "fundscorer-cli download: the day could not be kept in the ranking archive history.db\n";
+    }
     return 0;
 }
 

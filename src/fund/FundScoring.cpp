@@ -93,22 +93,39 @@ PeriodReturns ReturnsFromNumbers(const std::array<double, 7>& numbers) {
 
 namespace FundScoring {
 
-std::int32_t Score(const PeriodReturns& returns, const ScoringWeights& weights) {
+ScoreSteps ScoreRunningSums(const PeriodReturns& returns, const ScoringWeights& weights) {
+    ScoreSteps steps;
     std::int32_t sum = 0;
     for (std::size_t i = 0; i < returns.size(); ++i) {
         sum = TruncToInt32(static_cast<double>(sum) + static_cast<double>(returns[i]) * weights[i]);
+        steps.runningSums[i] = sum;
     }
-    return TruncToInt32(static_cast<double>(sum) * weights[7]);
+    steps.result = TruncToInt32(static_cast<double>(sum) * weights[7]);
+    return steps;
 }
 
-std::int32_t Amplitude(const PeriodReturns& returns, const ScoringWeights& weights) {
+AmplitudeSteps AmplitudeRunningSums(const PeriodReturns& returns, const ScoringWeights& weights) {
+    AmplitudeSteps steps;
     std::int32_t sum = 0;
     for (std::size_t i = 0; i + 1 < returns.size(); ++i) {
         const double here = std::fabs(static_cast<double>(returns[i])) * weights[i];
         const double next = std::fabs(static_cast<double>(returns[i + 1])) * weights[i + 1];
-        sum = TruncToInt32(static_cast<double>(sum) + std::fabs(here - next));
+        steps.differences[i] = std::fabs(here - next);
+        sum = TruncToInt32(static_cast<double>(sum) + steps.differences[i]);
+        steps.runningSums[i] = sum;
     }
-    return TruncToInt32(static_cast<double>(sum) * weights[7]);
+    steps.result = TruncToInt32(static_cast<double>(sum) * weights[7]);
+    return steps;
+}
+
+// The ranking's own figures are these steps' results, so an explanation
+// built from the steps always adds up to what the list shows.
+std::int32_t Score(const PeriodReturns& returns, const ScoringWeights& weights) {
+    return ScoreRunningSums(returns, weights).result;
+}
+
+std::int32_t Amplitude(const PeriodReturns& returns, const ScoringWeights& weights) {
+    return AmplitudeRunningSums(returns, weights).result;
 }
 
 std::int32_t Score(const PeriodReturns& returns) {

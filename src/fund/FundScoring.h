@@ -44,6 +44,26 @@ PeriodReturns ReturnsFromNumbers(const std::array<double, 7>& numbers);
 
 namespace FundScoring {
 
+// The steps of the score: after period i the running sum stands at
+// runningSums[i] (cut toward zero after every step); the score is the last
+// running sum times weight 7, cut toward zero.
+struct ScoreSteps {
+    std::array<std::int32_t, 7> runningSums{};
+    std::int32_t result = 0;
+};
+ScoreSteps ScoreRunningSums(const PeriodReturns& returns, const ScoringWeights& weights);
+
+// The steps of the amplitude: differences[i] is | |r_i|·V_i − |r_i+1|·V_i+1 |
+// of the neighbouring periods i and i+1, runningSums[i] the running sum after
+// adding it (cut toward zero); the amplitude is the last running sum times
+// weight 7, cut toward zero.
+struct AmplitudeSteps {
+    std::array<double, 6> differences{};
+    std::array<std::int32_t, 6> runningSums{};
+    std::int32_t result = 0;
+};
+AmplitudeSteps AmplitudeRunningSums(const PeriodReturns& returns, const ScoringWeights& weights);
+
 // The score (得分): weighted returns summed with the running sum cut toward
 // zero after every step, then scaled by weight 7.
 std::int32_t Score(const PeriodReturns& returns, const ScoringWeights& weights);

@@ -111,6 +111,29 @@ bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path
     return true;
 }
 
+// The ranked table's order: composite highest first, ties in list order
+// (the table sort is stable), so this order is strict and a partial sort
+// gives exactly the table's first records.
+std::vector<MarketFundRecord> BestRecords(const std::vector<MarketFundRecord>& records, int keep) {
+    const std::size_t count = std::min(records.size(), static_cast<std::size_t>(std::max(keep, 0)));
+    std::vector<std::size_t> order(records.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
+                      [&records](std::size_t a, std::size_t b) {
+                          const std::int32_t x = records[a].rating.composite;
+                          const std::int32_t y = records[b].rating.composite;
+                          return x != y ? x > y : a < b;
+                      });
+    std::vector<MarketFundRecord> best;
+    best.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        best.push_back(records[order[k]]);
+    }
+    return best;
+}
+
 MarketDownloadResult Stopped(MarketDownloadStatus status, int fundCount = 0) {
     MarketDownloadResult result;
     result.status = status;
@@ -317,6 +340,9 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
         FundTable::Open(store, rankedPath);
     }
     result.status = MarketDownloadStatus::Stored;
+    if (options.keepTopRecords > 0) {
+        result.topRecords = BestRecords(records, options.keepTopRecords);
+    }
     result.seconds = SecondsSince(start);
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "fund/FakePerformanceCap.h"
 #include "fund/FundScoring.h"
+#include "fund/MarketFundRecord.h"
 #include "toolkit/JsonDocument.h"
 
 #include <functional>
@@ -34,6 +35,9 @@ struct MarketDownloadOptions {
     // that reads nothing afterwards (the command line) saves reading the
     // file back by leaving a ranked table that was not open closed.
     bool openRankedTable = true;
+    // Above 0: the result keeps this many of the best funds, in the ranked
+    // table's order (the daily ranking archive is written from them).
+    int keepTopRecords = 0;
 };
 
 // The last answer and its parse, kept from one download to the next. A
@@ -61,6 +65,9 @@ struct MarketDownloadResult {
     // The cloud statements of the stored funds, in table order; empty without
     // a cloud connection.
     std::vector<std::string> uploadStatements;
+    // The first keepTopRecords funds of the ranked table, best first; empty
+    // unless stored.
+    std::vector<MarketFundRecord> topRecords;
 };
 
 enum class DownloadStage {

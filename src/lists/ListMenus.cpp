@@ -12,7 +12,9 @@ constexpr std::string_view kMenuA = "-查看详情-\u3000\u3000\u3000-快捷键:
                                     "- 买\u3000入 -\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
                                     "- 删\u3000除 -\u3000\u3000\u3000-可多选:快捷键Delete\r\n"
                                     "-查看持仓股票-\u3000-可Ctrl多选\r\n"
-                                    "-放入我的查询-\u3000-可多选:快捷键Ins";
+                                    "-放入我的查询-\u3000-可多选:快捷键Ins\r\n"
+                                    "-排名历史-\u3000\u3000\u3000-每日榜存档走势\r\n"
+                                    "-得分解释-\u3000\u3000\u3000-各周期贡献与排名区间";
 
 constexpr std::string_view kMenuB = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -20,7 +22,9 @@ constexpr std::string_view kMenuB = "-查看详情-\u3000\u3000\u3000\u3000-快�
                                     "- 删\u3000除 -\u3000\u3000\u3000\u3000-可多选:快捷键Delete\r\n"
                                     "-查看持仓股票-\u3000\u3000-可Ctrl多选\r\n"
                                     "-放入我的查询-\u3000\u3000-可多选:快捷键Ins\r\n"
-                                    "-得分排序中删除-\u3000-可Ctrl多选";
+                                    "-得分排序中删除-\u3000-可Ctrl多选\r\n"
+                                    "-排名历史-\u3000\u3000\u3000\u3000-每日榜存档走势\r\n"
+                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间";
 
 constexpr std::string_view kMenuC = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -28,7 +32,9 @@ constexpr std::string_view kMenuC = "-查看详情-\u3000\u3000\u3000\u3000-快�
                                     "-查看持仓股票-\u3000\u3000-可Ctrl多选\r\n"
                                     "-放入我的查询-\u3000\u3000-可多选:快捷键Ins\r\n"
                                     "-得分排序中删除-\u3000-可Ctrl多选\r\n"
-                                    "-我的查询中删除-\u3000-可Ctrl多选";
+                                    "-我的查询中删除-\u3000-可Ctrl多选\r\n"
+                                    "-排名历史-\u3000\u3000\u3000\u3000-每日榜存档走势\r\n"
+                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间";
 
 constexpr std::string_view kMenuD = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -38,14 +44,18 @@ constexpr std::string_view kMenuD = "-查看详情-\u3000\u3000\u3000\u3000-快�
                                     "-得分排序中删除-\u3000-可Ctrl多选\r\n"
                                     "-我的查询中删除-\u3000-可Ctrl多选\r\n"
                                     "-去除含该股基金-\u3000-在左侧列表里删除\r\n"
-                                    "-去除含该股基金-\u3000-在我的查询里删除";
+                                    "-去除含该股基金-\u3000-在我的查询里删除\r\n"
+                                    "-排名历史-\u3000\u3000\u3000\u3000-每日榜存档走势\r\n"
+                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间";
 
 using enum ListAction;
 
-constexpr std::array kActionsA{Details, Buy, Delete, Holdings, ToMyQuery};
-constexpr std::array kActionsB{Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking};
-constexpr std::array kActionsC{Details,          Buy, Delete, Holdings, ToMyQuery, RemoveFromRanking,
-                               RemoveFromMyQuery};
+constexpr std::array kActionsA{Details, Buy, Delete, Holdings, ToMyQuery, RankHistory, ScoreExplanation};
+constexpr std::array kActionsB{
+    Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation};
+constexpr std::array kActionsC{Details,           Buy,         Delete,
+                               Holdings,          ToMyQuery,   RemoveFromRanking,
+                               RemoveFromMyQuery, RankHistory, ScoreExplanation};
 constexpr std::array kActionsD{Details,
                                Buy,
                                Delete,
@@ -54,7 +64,9 @@ constexpr std::array kActionsD{Details,
                                RemoveFromRanking,
                                RemoveFromMyQuery,
                                DropStockHoldersFromHoldings,
-                               DropStockHoldersFromMyQuery};
+                               DropStockHoldersFromMyQuery,
+                               RankHistory,
+                               ScoreExplanation};
 
 template <std::size_t N> ListAction ActionAt(const std::array<ListAction, N>& actions, int id) {
     return id >= 1 && static_cast<std::size_t>(id) <= N ? actions[static_cast<std::size_t>(id) - 1] : None;

@@ -7,7 +7,8 @@
 namespace fs {
 
 // The context menus of the fund lists. Item identifiers are the 1-based
-// positions of the items; 0 is a dismissed menu.
+// positions of the items; 0 is a dismissed menu. "-排名历史-" and
+// "-得分解释-" come last in every menu, so the identifiers before them stay.
 enum class ListMenu {
     A, // ranking and popularity lists
     B, // my-query and portfolio lists
@@ -27,6 +28,8 @@ enum class ListAction {
     RemoveFromMyQuery,            // from 超级列表框4
     DropStockHoldersFromHoldings, // from 超级列表框_基金持仓1
     DropStockHoldersFromMyQuery,  // from 超级列表框4
+    RankHistory,                  // the fund's archived ranks
+    ScoreExplanation,             // how the fund's score comes about
 };
 
 // The menu as one text, its items separated by "\r\n". The wide gaps inside

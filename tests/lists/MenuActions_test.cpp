@@ -27,7 +27,7 @@ std::vector<std::string> WideItems(const std::vector<std::string>& items) {
 }
 
 TEST(MenuActionsTest, MenuTextsAreExactlyTheItemsInOrder) {
-    const std::vector<std::string> c = {
+    std::vector<std::string> c = {
         "-查看详情-<W><W><W><W>-快捷键:双击列表项",
         "- 买<W>入 -<W><W><W><W>-天天基金/同花顺买入",
         "- 删<W>除 -<W><W><W><W>-可多选:快捷键Delete",
@@ -39,6 +39,12 @@ TEST(MenuActionsTest, MenuTextsAreExactlyTheItemsInOrder) {
     std::vector<std::string> d = c;
     d.push_back("-去除含该股基金-<W>-在左侧列表里删除");
     d.push_back("-去除含该股基金-<W>-在我的查询里删除");
+    // Every menu ends with the archive's two windows, after the items whose
+    // identifiers other code relies on.
+    for (std::vector<std::string>* menu : {&c, &d}) {
+        menu->push_back("-排名历史-<W><W><W><W>-每日榜存档走势");
+        menu->push_back("-得分解释-<W><W><W><W>-各周期贡献与排名区间");
+    }
     struct Case {
         ListMenu menu;
         std::vector<std::string> items;
@@ -47,12 +53,14 @@ TEST(MenuActionsTest, MenuTextsAreExactlyTheItemsInOrder) {
         {ListMenu::A,
          {"-查看详情-<W><W><W>-快捷键:双击列表项", "- 买<W>入 -<W><W><W>-天天基金/同花顺买入",
           "- 删<W>除 -<W><W><W>-可多选:快捷键Delete", "-查看持仓股票-<W>-可Ctrl多选",
-          "-放入我的查询-<W>-可多选:快捷键Ins"}},
+          "-放入我的查询-<W>-可多选:快捷键Ins", "-排名历史-<W><W><W>-每日榜存档走势",
+          "-得分解释-<W><W><W>-各周期贡献与排名区间"}},
         {ListMenu::B,
          {"-查看详情-<W><W><W><W>-快捷键:双击列表项", "- 买<W>入 -<W><W><W><W>-天天基金/同花顺买入",
           "- 卖<W>出 -<W><W><W><W>-天天基金/同花顺卖出", "- 删<W>除 -<W><W><W><W>-可多选:快捷键Delete",
           "-查看持仓股票-<W><W>-可Ctrl多选", "-放入我的查询-<W><W>-可多选:快捷键Ins",
-          "-得分排序中删除-<W>-可Ctrl多选"}},
+          "-得分排序中删除-<W>-可Ctrl多选", "-排名历史-<W><W><W><W>-每日榜存档走势",
+          "-得分解释-<W><W><W><W>-各周期贡献与排名区间"}},
         {ListMenu::C, c},
         {ListMenu::D, d},
     };
@@ -68,12 +76,15 @@ TEST(MenuActionsTest, ItemIdentifiersMapToActionsByPosition) {
         std::vector<ListAction> actions; // for identifiers 1, 2, ...
     };
     const Case cases[] = {
-        {ListMenu::A, {Details, Buy, Delete, Holdings, ToMyQuery}},
-        {ListMenu::B, {Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking}},
-        {ListMenu::C, {Details, Buy, Delete, Holdings, ToMyQuery, RemoveFromRanking, RemoveFromMyQuery}},
+        {ListMenu::A, {Details, Buy, Delete, Holdings, ToMyQuery, RankHistory, ScoreExplanation}},
+        {ListMenu::B,
+         {Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation}},
+        {ListMenu::C,
+         {Details, Buy, Delete, Holdings, ToMyQuery, RemoveFromRanking, RemoveFromMyQuery, RankHistory,
+          ScoreExplanation}},
         {ListMenu::D,
          {Details, Buy, Delete, Holdings, ToMyQuery, RemoveFromRanking, RemoveFromMyQuery,
-          DropStockHoldersFromHoldings, DropStockHoldersFromMyQuery}},
+          DropStockHoldersFromHoldings, DropStockHoldersFromMyQuery, RankHistory, ScoreExplanation}},
     };
     for (const Case& c : cases) {
         const int count = static_cast<int>(c.actions.size());

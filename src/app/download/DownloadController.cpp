@@ -8,6 +8,7 @@
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
 #include "fund/MarketListEndpoints.h"
+#include "history/DailyArchive.h"
 #include "platform/ServiceAddresses.h"
 #include "toolkit/NumberText.h"
 
@@ -66,6 +67,7 @@ constexpr const char16_t* kReplacementBoxes[] = {u"编辑框_假业绩11", u"编
 // has let go of the job (cancelled, or destroyed).
 struct DownloadController::Job {
     MarketDownloadOptions options;
+    DailyArchiveSettings archive;
     MarketDownloadSession session;
     DownloadCancellation cancellation;
 
@@ -140,6 +142,15 @@ MarketDownloadOptions DownloadController::currentOptions() const {
     return options;
 }
 
+DailyArchiveSettings DownloadController::currentArchiveSettings() const {
+    const auto textOf = [this](const QString& name, const char* fallback) {
+        const auto* box = window_ ? window_->findChild<QLineEdit*>(name) : nullptr;
+        return box ? box->text().toStdString() : std::string(fallback);
+    };
+    return ArchiveSettingsFromTexts(textOf(QStringLiteral("编辑框_每日榜存档数量"), "1000"),
+                                    textOf(QStringLiteral("编辑框_每日榜存档天数"), "365"));
+}
+
 void DownloadController::setButtonsEnabled(bool enabled) {
     for (QAbstractButton* button : {downloadButton_.data(), rankingButton_.data()}) {
         if (button != nullptr) {
@@ -173,6 +184,7 @@ void DownloadController::startDownload() {
 void DownloadController::launch() {
     auto job = std::make_shared<Job>();
     job->options = currentOptions();
+    job->archive = currentArchiveSettings();
     AppContext& context = AppContext::Instance();
     if (MarketListPath(job->options.typeIndex).empty()) {
         // Without a selection the previous answer is parsed again.
@@ -203,7 +215,8 @@ void DownloadController::launch() {
             monitor.progress = [job](const DownloadProgress& progress) {
                 job->post([progress](DownloadController& controller) { controller.showProgress(progress); });
             };
-            const MarketDownloadResult result = DownloadMarket(job->options, job->session, *tables, monitor);
+            const MarketDownloadResult result =
+                DownloadAndArchive(job->options, job->session, *tables, job->archive, monitor).download;
             job->post([job, result](DownloadController& controller) { controller.finish(job, result); });
         }).detach();
     } catch (const std::system_error&) {

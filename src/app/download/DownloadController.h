@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fund/MarketDownload.h"
+#include "history/DailyArchive.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -45,6 +46,9 @@ public:
     // form default), the process-wide weights, the cloud handle and the
     // fund-list service address.
     MarketDownloadOptions currentOptions() const;
+    // How much of the download the daily ranking archive keeps, from the
+    // boxes 编辑框_每日榜存档数量 and 编辑框_每日榜存档天数 of the settings page.
+    DailyArchiveSettings currentArchiveSettings() const;
 
     // The progress dialog while a download runs, else nullptr.
     QProgressDialog* progressDialog() const { return progress_; }

@@ -96,6 +96,8 @@ private:
 
     void openCodePages(const FundList* list, ListAction action);
     void deleteSelected(FundList* list);
+    // "-排名历史-" and "-得分解释-": the window of the current row's fund.
+    void openFundWindow(const FundList* list, ListAction action);
     void lookUpHoldings(const FundList* list);
     void putIntoMyQuery(const FundList* list);
     void removeFromList(const FundList* list, const QString& targetName);

@@ -1,6 +1,7 @@
 #include "lists/ListInteractions.h"
 
 #include "shell/AppContext.h"
+#include "history/HistoryDialogs.h"
 #include "lists/BrowserLinks.h"
 
 #include "lists/ListActions.h"
@@ -61,6 +62,25 @@ void ListInteractions::runListAction(const QString& viewName, ListAction action)
     case ListAction::DropStockHoldersFromMyQuery:
         dropStockHolders(list, QString::fromUtf16(kMyQueryListName));
         break;
+    case ListAction::RankHistory:
+    case ListAction::ScoreExplanation:
+        openFundWindow(list, action);
+        break;
+    }
+}
+
+void ListInteractions::openFundWindow(const FundList* list, ListAction action) {
+    if (list == nullptr || list->currentRow() < 0) {
+        notifyEmptySelection(1000);
+        return;
+    }
+    const int row = list->currentRow();
+    const QString code = Q(list->cell(row, kFundCodeColumn)).left(6);
+    const QString name = Q(list->cell(row, FundListColumns::Instance().name));
+    if (action == ListAction::RankHistory) {
+        ShowRankHistory(window_, code, name);
+    } else {
+        ShowScoreExplanation(window_, code, name);
     }
 }
 

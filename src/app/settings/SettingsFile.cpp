@@ -52,9 +52,12 @@ constexpr std::array kRows{
     SettingsRow{kSetup, "得分排序数量", kMain, "编辑框_得分排序数量", "1000", true, false},
     SettingsRow{kSetup, "最高下载基金数量", kMain, "编辑框_基金数量", "99999", true, false},
     SettingsRow{kChat, "昵称", kMain, "编辑框_首页_昵称", "财务自由的咸鱼", true, false},
+    // The daily ranking archive: funds kept per day and days kept.
+    SettingsRow{kSetup, "每日榜存档数量", kMain, "编辑框_每日榜存档数量", "1000", true, false},
+    SettingsRow{kSetup, "每日榜存档天数", kMain, "编辑框_每日榜存档天数", "365", true, false},
 };
 
-static_assert(kRows.size() == 31);
+static_assert(kRows.size() == 33);
 static_assert(kRows[27].secret && kRows[27].key == "登录密码");
 
 } // namespace

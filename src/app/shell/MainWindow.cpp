@@ -4,6 +4,7 @@
 
 #include "cloud/CloudFeatures.h"
 #include "download/DownloadController.h"
+#include "history/HistoryController.h"
 #include "lists/ExportController.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
@@ -128,6 +129,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window
     new PortfolioController(*this, *ui_->高级选择夹1); // owned by this window; after ListInteractions
     cloud_ = new CloudFeatures(*this, *ui_->高级选择夹1); // owned by this window
+    new HistoryController(*this, *ui_->高级选择夹1);  // owned by this window; before the settings binding
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);

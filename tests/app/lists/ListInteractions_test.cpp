@@ -323,9 +323,9 @@ private Q_SLOTS:
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, ranking->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(ranking->viewport(), &event);
         QVERIFY(seen);
-        QCOMPARE(texts.size(), 5);
+        QCOMPARE(texts.size(), 7);
         QCOMPARE(texts.at(2), Q(SplitMenuText(ListMenuText(ListMenu::A)).at(2)));
-        QCOMPARE(ids, (QList<int>{1, 2, 3, 4, 5}));
+        QCOMPARE(ids, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(separators, 0);
         // Item 3 is Delete.
         QCOMPARE(CodesOf(context().rankingList()), (Codes{"000001", "000003"}));

@@ -1,0 +1,278 @@
+#include "history/HistoryCharts.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fs::gui {
+
+namespace {
+
+constexpr int kMargin = 12;
+constexpr int kAxisWidth = 56;
+
+QColor GridColour() {
+    return QColor(0xdd, 0xdd, 0xdd);
+}
+
+// Up to `count` round steps between low and high, for axis labels.
+QVector<double> AxisSteps(double low, double high, int count) {
+    QVector<double> steps;
+    if (!(high > low)) {
+        steps.push_back(low);
+        return steps;
+    }
+    const double raw = (high - low) / std::max(count, 1);
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    double step = magnitude;
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        step = factor * magnitude;
+        if (step >= raw) {
+            break;
+        }
+    }
+    for (double value = std::ceil(low / step) * step; value <= high + step * 1e-9; value += step) {
+        steps.push_back(value);
+    }
+    return steps;
+}
+
+void DrawEmpty(QPainter& painter, const QRect& area, const QString& text) {
+    painter.setPen(Qt::gray);
+    painter.drawText(area, Qt::AlignCenter, text);
+}
+
+// One line panel: values over the days, optionally upside down (ranks).
+void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, const QVector<double>& values,
+                   const QStringList& days, const QColor& colour, bool inverted) {
+    painter.setPen(Qt::black);
+    painter.drawText(area.left(), area.top(), area.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const QRect plot(area.left() + kAxisWidth, area.top() + 22, area.width() - kAxisWidth - kMargin,
+                     area.height() - 22 - 20);
+    if (values.isEmpty() || plot.width() < 10 || plot.height() < 10) {
+        return;
+    }
+    double low = *std::min_element(values.begin(), values.end());
+    double high = *std::max_element(values.begin(), values.end());
+    if (high - low < 1) {
+        low -= 1;
+        high += 1;
+    }
+    const double pad = (high - low) * 0.08;
+    low -= pad;
+    high += pad;
+    if (inverted) {
+        low = std::max(low, 0.5);
+    }
+    const auto yOf = [&](double value) {
+        const double share = (value - low) / (high - low);
+        return inverted ? plot.top() + share * plot.height() : plot.bottom() - share * plot.height();
+    };
+    const auto xOf = [&](int index) {
+        return values.size() == 1
+                   ? plot.center().x()
+                   : plot.left() + index * plot.width() / static_cast<double>(values.size() - 1);
+    };
+    painter.setPen(GridColour());
+    painter.drawRect(plot);
+    for (const double step : AxisSteps(low, high, 4)) {
+        const double y = yOf(step);
+        painter.setPen(GridColour());
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRectF(area.left(), y - 9, kAxisWidth - 6, 18), Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(step, 'g', 6));
+    }
+    // Day labels: the first, the last and a few between.
+    const int labelEvery = std::max(1, static_cast<int>(values.size()) / 6);
+    painter.setPen(Qt::darkGray);
+    for (int k = 0; k < values.size(); ++k) {
+        if (k % labelEvery == 0 || k == values.size() - 1) {
+            const double left =
+                std::clamp(xOf(k) - 45, static_cast<double>(area.left()), area.right() - 90.0);
+            painter.drawText(QRectF(left, plot.bottom() + 2, 90, 18), Qt::AlignCenter, days.value(k));
+        }
+    }
+    QPainterPath line;
+    for (int k = 0; k < values.size(); ++k) {
+        const QPointF point(xOf(k), yOf(values[k]));
+        if (k == 0) {
+            line.moveTo(point);
+        } else {
+            line.lineTo(point);
+        }
+    }
+    painter.setPen(QPen(colour, 2));
+    painter.drawPath(line);
+    painter.setBrush(colour);
+    for (int k = 0; k < values.size(); ++k) {
+        painter.drawEllipse(QPointF(xOf(k), yOf(values[k])), 3, 3);
+    }
+    painter.setBrush(Qt::NoBrush);
+    // The latest value, written at the end of the line.
+    painter.setPen(colour.darker(130));
+    const QPointF last(xOf(static_cast<int>(values.size()) - 1), yOf(values.back()));
+    painter.drawText(QRectF(last.x() - 60, last.y() - 22, 56, 18), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::number(values.back(), 'g', 8));
+}
+
+} // namespace
+
+QColor RiseColour() {
+    return QColor(0xd9, 0x30, 0x26);
+}
+
+QColor FallColour() {
+    return QColor(0x1a, 0x9b, 0x4b);
+}
+
+RankHistoryChart::RankHistoryChart(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(480, 280);
+}
+
+void RankHistoryChart::setPoints(QVector<Point> points) {
+    points_ = std::move(points);
+    update();
+}
+
+void RankHistoryChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (points_.isEmpty()) {
+        DrawEmpty(painter, area,
+                  QStringLiteral("存档里还没有这只基金：每次下载后，当天排名靠前的基金会被存档。"));
+        return;
+    }
+    QVector<double> ranks;
+    QVector<double> composites;
+    QStringList days;
+    for (const Point& point : points_) {
+        ranks.push_back(point.rank);
+        composites.push_back(point.composite);
+        days.push_back(point.day);
+    }
+    const int half = area.height() / 2;
+    DrawLinePanel(painter, QRect(area.left(), area.top(), area.width(), half),
+                  QStringLiteral("排名（越高越好）"), ranks, days, QColor(0x2f, 0x6f, 0xc0), true);
+    DrawLinePanel(painter, QRect(area.left(), area.top() + half, area.width(), area.height() - half),
+                  QStringLiteral("综合得分"), composites, days, RiseColour(), false);
+}
+
+SignedBarChart::SignedBarChart(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(300, 220);
+}
+
+void SignedBarChart::setBars(QVector<Bar> bars) {
+    bars_ = std::move(bars);
+    update();
+}
+
+void SignedBarChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    painter.setPen(Qt::black);
+    painter.drawText(area.left(), area.top(), area.width(), 36, Qt::AlignLeft | Qt::AlignTop, title_);
+    if (bars_.isEmpty()) {
+        return;
+    }
+    const QRect plot(area.left(), area.top() + 58, area.width(), area.height() - 58 - 22);
+    double high = 0;
+    double low = 0;
+    for (const Bar& bar : bars_) {
+        high = std::max(high, bar.value);
+        low = std::min(low, bar.value);
+    }
+    if (high - low <= 0) {
+        high = 1;
+    }
+    const auto yOf = [&](double value) {
+        return plot.bottom() - (value - low) / (high - low) * plot.height();
+    };
+    const double zero = yOf(0);
+    const double slot = plot.width() / static_cast<double>(bars_.size());
+    const double width = std::min(slot * 0.6, 48.0);
+    for (int k = 0; k < bars_.size(); ++k) {
+        const Bar& bar = bars_[k];
+        const double centre = plot.left() + slot * (k + 0.5);
+        const double top = std::min(zero, yOf(bar.value));
+        const double height = std::max(std::abs(yOf(bar.value) - zero), 1.0);
+        const QColor colour = against_ ? FallColour() : bar.value >= 0 ? RiseColour() : FallColour();
+        painter.fillRect(QRectF(centre - width / 2, top, width, height), colour);
+        painter.setPen(Qt::black);
+        const QString value = QString::number(bar.value, 'g', 6);
+        const double labelY = bar.value >= 0 ? top - 18 : top + height;
+        painter.drawText(QRectF(centre - slot / 2, labelY, slot, 18), Qt::AlignCenter, value);
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRectF(centre - slot / 2, plot.bottom() + 4, slot, 18), Qt::AlignCenter, bar.label);
+    }
+    painter.setPen(QPen(Qt::gray, 1));
+    painter.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));
+}
+
+RankBandChart::RankBandChart(QWidget* parent) : QWidget(parent) {
+    setMinimumSize(480, 96);
+}
+
+void RankBandChart::setBand(int best, int median, int worst, int place, int marketSize) {
+    best_ = best;
+    median_ = median;
+    worst_ = worst;
+    place_ = place;
+    marketSize_ = marketSize;
+    message_.clear();
+    update();
+}
+
+void RankBandChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    painter.setPen(Qt::black);
+    painter.drawText(area.left(), area.top(), area.width(), 18, Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("排名区间：每个权重在 ±10% 内随机变动 200 次时，这只基金的名次"));
+    if (!message_.isEmpty() || place_ <= 0) {
+        DrawEmpty(painter, area.adjusted(0, 20, 0, 0), message_);
+        return;
+    }
+    // The axis runs from place 1 to a little beyond the worst rank seen.
+    const int last = std::max({worst_, place_, 10}) + std::max(2, (worst_ - best_) / 4);
+    const QRect line(area.left() + 20, area.top() + 48, area.width() - 40, 1);
+    const auto xOf = [&](int rank) {
+        return line.left() + (rank - 1) * line.width() / static_cast<double>(std::max(last - 1, 1));
+    };
+    painter.setPen(QPen(Qt::gray, 1));
+    painter.drawLine(line.left(), line.top(), line.right(), line.top());
+    painter.setPen(Qt::darkGray);
+    for (const double rank : AxisSteps(1, last, 6)) {
+        const double x = xOf(static_cast<int>(rank));
+        painter.drawLine(QPointF(x, line.top() - 3), QPointF(x, line.top() + 3));
+        painter.drawText(QRectF(x - 30, line.top() + 18, 60, 16), Qt::AlignCenter, QString::number(rank));
+    }
+    const QRectF band(xOf(best_), line.top() - 9, std::max(xOf(worst_) - xOf(best_), 3.0), 18);
+    painter.fillRect(band, QColor(0x2f, 0x6f, 0xc0, 90));
+    painter.setPen(QPen(QColor(0x2f, 0x6f, 0xc0), 1));
+    painter.drawRect(band);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawLine(QPointF(xOf(median_), line.top() - 12), QPointF(xOf(median_), line.top() + 12));
+    painter.setBrush(RiseColour());
+    painter.setPen(Qt::NoPen);
+    const QPointF marker(xOf(place_), line.top() - 16);
+    painter.drawPolygon(QPolygonF{marker + QPointF(-6, -8), marker + QPointF(6, -8), marker});
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(area.left(), line.top() + 34, area.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("最高第 %1 名　中位第 %2 名　最低第 %3 名　（▼ 当前第 %4 名，共 %5 只）")
+                         .arg(best_)
+                         .arg(median_)
+                         .arg(worst_)
+                         .arg(place_)
+                         .arg(marketSize_));
+}
+
+} // namespace fs::gui

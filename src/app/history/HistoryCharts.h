@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <QWidget>
+
+namespace fs::gui {
+
+// Rank and composite of one fund over the archived days: the rank on top
+// (place 1 at the top edge, so climbing means rising), the composite below,
+// both over the same days.
+class RankHistoryChart : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Point {
+        QString day;
+        int rank = 0;
+        int composite = 0;
+    };
+
+    explicit RankHistoryChart(QWidget* parent = nullptr);
+    void setPoints(QVector<Point> points);
+    QSize sizeHint() const override { return {760, 360}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVector<Point> points_;
+};
+
+// Signed bars: what each part adds, above or below a zero line, each with
+// its value written beside it.
+class SignedBarChart : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Bar {
+        QString label;
+        double value = 0;
+    };
+
+    explicit SignedBarChart(QWidget* parent = nullptr);
+    void setTitle(const QString& title) {
+        title_ = title;
+        update();
+    }
+    void setBars(QVector<Bar> bars);
+    // Bars of the amplitude count against the fund: drawn in the falling colour.
+    void setAllAgainst(bool against) {
+        against_ = against;
+        update();
+    }
+    QSize sizeHint() const override { return {380, 260}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+    QVector<Bar> bars_;
+    bool against_ = false;
+};
+
+// The rank band: a line of places with the span from the best to the worst
+// rank drawn over it, the median and the fund's place marked.
+class RankBandChart : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RankBandChart(QWidget* parent = nullptr);
+    void setBand(int best, int median, int worst, int place, int marketSize);
+    void setMessage(const QString& message) {
+        message_ = message;
+        update();
+    }
+    bool hasBand() const { return place_ > 0 && message_.isEmpty(); }
+    QSize sizeHint() const override { return {760, 110}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int best_ = 0;
+    int median_ = 0;
+    int worst_ = 0;
+    int place_ = 0;
+    int marketSize_ = 0;
+    QString message_;
+};
+
+// Colours shared by the charts: Chinese markets show rises in red and falls
+// in green.
+QColor RiseColour();
+QColor FallColour();
+
+} // namespace fs::gui

@@ -1,0 +1,282 @@
+#include "history/RankArchive.h"
+
+#include "platform/DataDirectory.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace fs {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS days ("
+    " day TEXT PRIMARY KEY,"
+    " fund_count INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TABLE IF NOT EXISTS funds ("
+    " day TEXT NOT NULL,"
+    " rank INTEGER NOT NULL,"
+    " code TEXT NOT NULL,"
+    " composite INTEGER NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " amplitude INTEGER NOT NULL,"
+    " grade INTEGER NOT NULL,"
+    " break_month REAL, break_quarter REAL, break_half_year REAL, break_year REAL,"
+    " net_value REAL,"
+    " net_date TEXT NOT NULL,"
+    " PRIMARY KEY (day, rank)) WITHOUT ROWID;"
+    "CREATE INDEX IF NOT EXISTS funds_by_code ON funds (code, day);";
+
+constexpr const char* kFundColumns = "rank, code, composite, score, amplitude, grade, break_month, "
+                                     "break_quarter, break_half_year, break_year, net_value, net_date";
+
+// A prepared statement that finalizes itself.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        if (db != nullptr && sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(statement_);
+            statement_ = nullptr;
+        }
+    }
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    explicit operator bool() const { return statement_ != nullptr; }
+    sqlite3_stmt* get() const { return statement_; }
+
+    void BindText(int index, const std::string& text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void BindReal(int index, double value) {
+        // NaN cannot be stored as a real: it goes as NULL and comes back NaN.
+        if (std::isnan(value)) {
+            sqlite3_bind_null(statement_, index);
+        } else {
+            sqlite3_bind_double(statement_, index, value);
+        }
+    }
+    bool Step() { return sqlite3_step(statement_) == SQLITE_ROW; }
+    bool Run() {
+        const int code = sqlite3_step(statement_);
+        sqlite3_reset(statement_);
+        return code == SQLITE_DONE;
+    }
+    std::string Text(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return text == nullptr
+                   ? std::string()
+                   : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+    }
+    int Int(int column) const { return sqlite3_column_int(statement_, column); }
+    double Real(int column) const {
+        return sqlite3_column_type(statement_, column) == SQLITE_NULL
+                   ? std::nan("")
+                   : sqlite3_column_double(statement_, column);
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Reads the fund columns of kFundColumns from `first` on.
+ArchivedFund ReadFund(const Statement& row, int first) {
+    ArchivedFund fund;
+    fund.rank = row.Int(first);
+    fund.code = row.Text(first + 1);
+    fund.composite = row.Int(first + 2);
+    fund.score = row.Int(first + 3);
+    fund.amplitude = row.Int(first + 4);
+    fund.grade = row.Int(first + 5);
+    for (int k = 0; k < 4; ++k) {
+        fund.ratios[static_cast<std::size_t>(k)] = row.Real(first + 6 + k);
+    }
+    fund.netValue = row.Real(first + 10);
+    fund.netDate = row.Text(first + 11);
+    return fund;
+}
+
+} // namespace
+
+RankArchive::RankArchive() = default;
+
+RankArchive::~RankArchive() {
+    Close();
+}
+
+std::string RankArchive::DefaultPath() {
+    return DataFilePath("history.db");
+}
+
+bool RankArchive::Open(const std::string& path) {
+    Close();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // The write-ahead log keeps every committed day through a kill and lets
+    // a dialog read while a download writes.
+    const bool ready =
+        Exec(db, "PRAGMA journal_mode=WAL;") && Exec(db, "PRAGMA synchronous=NORMAL;") && Exec(db, kSchema);
+    if (!ready) {
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
+void RankArchive::Close() {
+    if (db_ != nullptr) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+}
+
+bool RankArchive::RecordDay(const std::string& day, const std::vector<ArchivedFund>& funds, int keepDays) {
+    if (db_ == nullptr || day.empty() || !Exec(db_, "BEGIN IMMEDIATE;")) {
+        return false;
+    }
+    bool ok = true;
+    {
+        Statement dropDay(db_, "DELETE FROM funds WHERE day = ?1;");
+        Statement putDay(db_, "INSERT OR REPLACE INTO days (day, fund_count) VALUES (?1, ?2);");
+        Statement putFund(db_,
+                          "INSERT INTO funds (day, rank, code, composite, score, amplitude, grade,"
+                          " break_month, break_quarter, break_half_year, break_year, net_value, net_date)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13);");
+        ok = dropDay && putDay && putFund;
+        if (ok) {
+            dropDay.BindText(1, day);
+            ok = dropDay.Run();
+        }
+        if (ok) {
+            putDay.BindText(1, day);
+            sqlite3_bind_int(putDay.get(), 2, static_cast<int>(funds.size()));
+            ok = putDay.Run();
+        }
+        putFund.BindText(1, day);
+        for (std::size_t k = 0; ok && k < funds.size(); ++k) {
+            const ArchivedFund& fund = funds[k];
+            sqlite3_bind_int(putFund.get(), 2, fund.rank > 0 ? fund.rank : static_cast<int>(k) + 1);
+            putFund.BindText(3, fund.code);
+            sqlite3_bind_int(putFund.get(), 4, fund.composite);
+            sqlite3_bind_int(putFund.get(), 5, fund.score);
+            sqlite3_bind_int(putFund.get(), 6, fund.amplitude);
+            sqlite3_bind_int(putFund.get(), 7, fund.grade);
+            for (int r = 0; r < 4; ++r) {
+                putFund.BindReal(8 + r, fund.ratios[static_cast<std::size_t>(r)]);
+            }
+            putFund.BindReal(12, fund.netValue);
+            putFund.BindText(13, fund.netDate);
+            ok = putFund.Run();
+        }
+        if (ok) {
+            // The oldest days beyond the limit go in the same transaction.
+            Statement oldDays(db_, "SELECT day FROM days ORDER BY day DESC LIMIT -1 OFFSET ?1;");
+            Statement dropFunds(db_, "DELETE FROM funds WHERE day = ?1;");
+            Statement dropDays(db_, "DELETE FROM days WHERE day = ?1;");
+            ok = oldDays && dropFunds && dropDays;
+            std::vector<std::string> expired;
+            if (ok) {
+                sqlite3_bind_int(oldDays.get(), 1, std::max(keepDays, 1));
+                while (oldDays.Step()) {
+                    expired.push_back(oldDays.Text(0));
+                }
+            }
+            for (const std::string& old : expired) {
+                dropFunds.BindText(1, old);
+                dropDays.BindText(1, old);
+                ok = ok && dropFunds.Run() && dropDays.Run();
+            }
+        }
+    }
+    if (ok && Exec(db_, "COMMIT;")) {
+        return true;
+    }
+    Exec(db_, "ROLLBACK;");
+    return false;
+}
+
+std::vector<std::string> RankArchive::Days() const {
+    std::vector<std::string> days;
+    Statement query(db_, "SELECT day FROM days ORDER BY day;");
+    while (query && query.Step()) {
+        days.push_back(query.Text(0));
+    }
+    return days;
+}
+
+std::vector<ArchivedFund> RankArchive::Day(const std::string& day) const {
+    std::vector<ArchivedFund> funds;
+    const std::string sql =
+        std::string("SELECT ") + kFundColumns + " FROM funds WHERE day = ?1 ORDER BY rank;";
+    Statement query(db_, sql.c_str());
+    if (!query) {
+        return funds;
+    }
+    query.BindText(1, day);
+    while (query.Step()) {
+        funds.push_back(ReadFund(query, 0));
+    }
+    return funds;
+}
+
+std::vector<FundOnDay> RankArchive::History(const std::string& code) const {
+    std::vector<FundOnDay> history;
+    const std::string sql =
+        std::string("SELECT day, ") + kFundColumns + " FROM funds WHERE code = ?1 ORDER BY day;";
+    Statement query(db_, sql.c_str());
+    if (!query) {
+        return history;
+    }
+    query.BindText(1, code);
+    while (query.Step()) {
+        history.push_back({query.Text(0), ReadFund(query, 1)});
+    }
+    return history;
+}
+
+std::vector<ArchivedDayValues> RankArchive::NetValuesByDay() const {
+    std::vector<ArchivedDayValues> days;
+    Statement query(db_, "SELECT day, code, net_value FROM funds ORDER BY day, rank;");
+    while (query && query.Step()) {
+        std::string day = query.Text(0);
+        if (days.empty() || days.back().day != day) {
+            days.push_back({std::move(day), {}});
+        }
+        days.back().netValues.emplace_back(query.Text(1), query.Real(2));
+    }
+    return days;
+}
+
+std::string DataDayOf(const std::vector<ArchivedFund>& funds) {
+    std::map<std::string, int> counts;
+    for (const ArchivedFund& fund : funds) {
+        if (!fund.netDate.empty()) {
+            ++counts[fund.netDate];
+        }
+    }
+    std::string day;
+    int most = 0;
+    for (const auto& [date, count] : counts) { // ascending, so a tie keeps the later date
+        if (count >= most) {
+            day = date;
+            most = count;
+        }
+    }
+    return day;
+}
+
+} // namespace fs

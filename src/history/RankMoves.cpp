@@ -1,0 +1,82 @@
+#include "history/RankMoves.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace fs {
+
+namespace {
+
+std::unordered_map<std::string, const ArchivedFund*> TopByCode(const std::vector<ArchivedFund>& funds,
+                                                               int top) {
+    std::unordered_map<std::string, const ArchivedFund*> byCode;
+    for (const ArchivedFund& fund : funds) {
+        if (top > 0 && fund.rank > top) {
+            break;
+        }
+        byCode.emplace(fund.code, &fund); // a code listed twice keeps its better place
+    }
+    return byCode;
+}
+
+} // namespace
+
+RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vector<ArchivedFund>& today,
+                      int top, int biggest) {
+    RankMoves moves;
+    const auto before = TopByCode(previous, top);
+    const auto now = TopByCode(today, top);
+    // Beyond the top a fund may still be archived: its place there is shown.
+    const auto anywhereBefore = TopByCode(previous, 0);
+    const auto anywhereNow = TopByCode(today, 0);
+    for (const ArchivedFund& fund : today) {
+        if (top > 0 && fund.rank > top) {
+            break;
+        }
+        if (now.at(fund.code) != &fund) {
+            continue;
+        }
+        const auto found = before.find(fund.code);
+        if (found == before.end()) {
+            const auto archived = anywhereBefore.find(fund.code);
+            moves.entered.push_back({fund.code, fund.rank,
+                                     archived == anywhereBefore.end() ? 0 : archived->second->rank,
+                                     fund.composite});
+        } else {
+            const RankMove move{fund.code, fund.rank, found->second->rank, fund.composite};
+            if (move.Change() > 0) {
+                moves.risers.push_back(move);
+            } else if (move.Change() < 0) {
+                moves.fallers.push_back(move);
+            }
+        }
+    }
+    for (const ArchivedFund& fund : previous) {
+        if (top > 0 && fund.rank > top) {
+            break;
+        }
+        if (before.at(fund.code) == &fund && !now.contains(fund.code)) {
+            const auto archived = anywhereNow.find(fund.code);
+            moves.left.push_back({fund.code, archived == anywhereNow.end() ? 0 : archived->second->rank,
+                                  fund.rank, fund.composite});
+        }
+    }
+    const auto byGain = [](const RankMove& a, const RankMove& b) {
+        return a.Change() != b.Change() ? a.Change() > b.Change() : a.rank < b.rank;
+    };
+    const auto byLoss = [](const RankMove& a, const RankMove& b) {
+        return a.Change() != b.Change() ? a.Change() < b.Change() : a.rank < b.rank;
+    };
+    std::stable_sort(moves.risers.begin(), moves.risers.end(), byGain);
+    std::stable_sort(moves.fallers.begin(), moves.fallers.end(), byLoss);
+    const auto limit = static_cast<std::size_t>(std::max(biggest, 0));
+    if (moves.risers.size() > limit) {
+        moves.risers.resize(limit);
+    }
+    if (moves.fallers.size() > limit) {
+        moves.fallers.resize(limit);
+    }
+    return moves;
+}
+
+} // namespace fs

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "history/RankArchive.h"
+
+#include <string>
+#include <vector>
+
+namespace fs {
+
+// A fund's place on two archived days; 0 where it was not archived that day
+// (a fund that entered or left the top may still be archived below it).
+struct RankMove {
+    std::string code;
+    int rank = 0;
+    int previousRank = 0;
+    int composite = 0;
+    // Places gained (positive) or lost since the previous day.
+    int Change() const { return previousRank - rank; }
+};
+
+struct RankMoves {
+    std::vector<RankMove> entered; // in today's top, not in the previous one; by today's rank
+    std::vector<RankMove> left;    // in the previous top, not in today's; by the previous rank
+    std::vector<RankMove> risers;  // in both, most places gained first
+    std::vector<RankMove> fallers; // in both, most places lost first
+};
+
+inline constexpr int kDefaultMoversShown = 20;
+
+// Compares two days of the archive (funds best first). `top` limits both
+// days to their first `top` places (0 or less: every archived fund);
+// `biggest` limits the risers and fallers shown.
+RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vector<ArchivedFund>& today,
+                      int top = 0, int biggest = kDefaultMoversShown);
+
+} // namespace fs

@@ -1,0 +1,231 @@
+#include "history/HistoryCharts.h"
+#include "history/HistoryController.h"
+#include "history/HistoryDialogs.h"
+
+#include "shell/AppContext.h"
+
+#include "fund/FundScoring.h"
+#include "fund/FundTable.h"
+#include "history/RankArchive.h"
+#include "platform/DataDirectory.h"
+#include "platform/TableStore.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace fs;
+using namespace fs::gui;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+ArchivedFund Fund(const std::string& code, int rank, double nav, const std::string& day) {
+    ArchivedFund fund;
+    fund.code = code;
+    fund.rank = rank;
+    fund.composite = 400 - rank * 10;
+    fund.score = 450 - rank * 10;
+    fund.amplitude = 50;
+    fund.grade = 4;
+    fund.ratios = {1.1, 0.9, 1.0, 1.2};
+    fund.netValue = nav;
+    fund.netDate = day;
+    return fund;
+}
+
+// Pixels of the chart other than its white background: something was drawn.
+int DrawnPixels(QWidget& chart) {
+    chart.resize(chart.sizeHint());
+    const QImage image = chart.grab().toImage();
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            drawn += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    return drawn;
+}
+
+} // namespace
+
+class HistoryWindowsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(home_.isValid());
+        SetDataDirectoryOverride(home_.path().toStdString());
+        FundScoring::SetWeights(WeightsFromTexts(kDefaultScoreWeightTexts),
+                                WeightsFromTexts(kDefaultAmplitudeWeightTexts));
+        RankArchive archive;
+        QVERIFY(archive.Open(RankArchive::DefaultPath()));
+        QVERIFY(
+            archive.RecordDay("2026-03-02",
+                              {Fund("000001", 1, 1.00, "2026-03-02"), Fund("000002", 2, 2.00, "2026-03-02"),
+                               Fund("000003", 3, 4.00, "2026-03-02")},
+                              365));
+        QVERIFY(
+            archive.RecordDay("2026-03-03",
+                              {Fund("000002", 1, 2.10, "2026-03-03"), Fund("000001", 2, 1.05, "2026-03-03"),
+                               Fund("000004", 3, 3.00, "2026-03-03")},
+                              365));
+        QVERIFY(archive.RecordDay(
+            "2026-03-04", {Fund("000001", 1, 1.10, "2026-03-04"), Fund("000002", 2, 2.00, "2026-03-04")},
+            365));
+        writeRankedTable();
+    }
+
+    void cleanupTestCase() {
+        AppContext::Instance().tables().CloseAll();
+        SetDataDirectoryOverride("");
+    }
+
+    void rankHistoryShowsEveryArchivedDay() {
+        std::unique_ptr<QWidget> dialog(
+            ShowRankHistory(nullptr, QStringLiteral("000001"), QStringLiteral("甲")));
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("排名历史_表"));
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), 3);
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026-03-04")); // newest first
+        QCOMPARE(table->item(1, 1)->text(), QStringLiteral("2"));
+        QCOMPARE(table->item(1, 6)->text(), QStringLiteral("1.05"));
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("排名历史_摘要"));
+        QVERIFY(summary->text().contains(QStringLiteral("上榜 3 天")));
+        auto* chart = dialog->findChild<RankHistoryChart*>(QStringLiteral("排名历史_图"));
+        QVERIFY(DrawnPixels(*chart) > 500);
+
+        std::unique_ptr<QWidget> absent(ShowRankHistory(nullptr, QStringLiteral("999999"), QString()));
+        QCOMPARE(absent->findChild<QTableWidget*>(QStringLiteral("排名历史_表"))->rowCount(), 0);
+    }
+
+    void explanationAddsUpAndBringsItsBand() {
+        std::unique_ptr<QWidget> dialog(
+            ShowScoreExplanation(nullptr, QStringLiteral("000002"), QStringLiteral("乙")));
+        const ScoringWeights scoreWeights = WeightsFromTexts(kDefaultScoreWeightTexts);
+        const ScoringWeights amplitudeWeights = WeightsFromTexts(kDefaultAmplitudeWeightTexts);
+        const FundScoring::Rating rating = FundScoring::Rate(
+            ReturnsFromNumbers({1.2, 3.5, 6, 10, 20, 50, 120}), scoreWeights, amplitudeWeights);
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("得分解释_摘要"));
+        QVERIFY(summary);
+        QVERIFY2(summary->text().contains(QStringLiteral("综合得分 %1").arg(rating.composite)),
+                 qPrintable(summary->text()));
+        QVERIFY(summary->text().contains(QStringLiteral("第 2 名")));
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("得分解释_表"));
+        QCOMPARE(table->item(6, 3)->text(), QStringLiteral("774")); // the score's last running sum
+        auto* band = dialog->findChild<RankBandChart*>(QStringLiteral("得分解释_排名区间"));
+        QVERIFY(band);
+        for (auto* chart : dialog->findChildren<SignedBarChart*>()) {
+            QVERIFY(DrawnPixels(*chart) > 200);
+        }
+        // The band arrives from its thread; an open window shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(band->hasBand(), kWaitMs);
+        QVERIFY(DrawnPixels(*band) > 200);
+
+        std::unique_ptr<QWidget> absent(ShowScoreExplanation(nullptr, QStringLiteral("999999"), QString()));
+        QVERIFY(absent->findChild<QLabel*>(QStringLiteral("得分解释_摘要"))
+                    ->text()
+                    .contains(QStringLiteral("下载数据")));
+    }
+
+    void movesCompareTheLastTwoDays() {
+        std::unique_ptr<QWidget> dialog(ShowRankMoves(nullptr));
+        auto* entered = dialog->findChild<QTableWidget*>(QStringLiteral("排名变化_进入"));
+        auto* left = dialog->findChild<QTableWidget*>(QStringLiteral("排名变化_退出"));
+        auto* risers = dialog->findChild<QTableWidget*>(QStringLiteral("排名变化_上升"));
+        QVERIFY(entered && left && risers);
+        QCOMPARE(entered->rowCount(), 0);
+        QCOMPARE(left->rowCount(), 1);
+        QCOMPARE(left->item(0, 0)->text(), QStringLiteral("000004"));
+        QCOMPARE(risers->rowCount(), 1);
+        QCOMPARE(risers->item(0, 0)->text(), QStringLiteral("000001"));
+        auto* top = dialog->findChild<QSpinBox*>(QStringLiteral("排名变化_前几"));
+        top->setValue(1);
+        QCOMPARE(entered->rowCount(), 1);
+        QCOMPARE(left->rowCount(), 1);
+        QCOMPARE(left->item(0, 0)->text(), QStringLiteral("000002"));
+    }
+
+    void backtestReportsTheHandCheckedAnswer() {
+        std::unique_ptr<QWidget> dialog(ShowBacktest(nullptr));
+        auto* top = dialog->findChild<QSpinBox*>(QStringLiteral("回测_前几"));
+        auto* hold = dialog->findChild<QSpinBox*>(QStringLiteral("回测_持有天数"));
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("回测_结果"));
+        QVERIFY2(summary->text().contains(QStringLiteral("存档里有 3 天")), qPrintable(summary->text()));
+        top->setValue(1);
+        hold->setValue(2);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("回测_开始")), Qt::LeftButton);
+        // Day 1: 000001 +10%, market (10 + 0) / 2 = 5 (000003 is not archived later).
+        QVERIFY2(summary->text().contains(QStringLiteral("平均超额收益 5.0000%")),
+                 qPrintable(summary->text()));
+        QCOMPARE(dialog->findChild<QTableWidget*>(QStringLiteral("回测_表"))->rowCount(), 1);
+        QVERIFY(DrawnPixels(*dialog->findChild<SignedBarChart*>(QStringLiteral("回测_图"))) > 100);
+    }
+
+    void controllerAddsItsControlsToThePages() {
+        QWidget window;
+        QTabWidget tabs(&window);
+        auto* ranking = new QWidget;
+        auto* row = new QHBoxLayout(ranking);
+        auto* clear = new QPushButton(QStringLiteral("清除无数据"), ranking);
+        clear->setObjectName(QStringLiteral("按钮1"));
+        row->addWidget(clear);
+        tabs.addTab(ranking, QStringLiteral("得分排序"));
+        auto* settings = new QWidget;
+        auto* grid = new QGridLayout(settings);
+        auto* count = new QLineEdit(QStringLiteral("1000"), settings);
+        count->setObjectName(QStringLiteral("编辑框_每日榜存档数量"));
+        grid->addWidget(new QLabel(QStringLiteral("每日榜存档数量："), settings), 0, 0);
+        grid->addWidget(count, 0, 1);
+        tabs.addTab(settings, QStringLiteral("设置"));
+
+        new HistoryController(window, tabs);
+        auto* moves = tabs.findChild<QPushButton*>(QStringLiteral("按钮_排名变化"));
+        QVERIFY(moves);
+        QCOMPARE(row->indexOf(moves), 1);
+        auto* days = tabs.findChild<QLineEdit*>(QStringLiteral("编辑框_每日榜存档天数"));
+        QVERIFY(days);
+        QCOMPARE(days->text(), QStringLiteral("365"));
+        QVERIFY(grid->indexOf(days) >= 0);
+        QVERIFY(tabs.findChild<QPushButton*>(QStringLiteral("按钮_回测权重")));
+    }
+
+private:
+    // A ranked table of three funds, the second one with the returns
+    // (1.2, 3.5, 6, 10, 20, 50, 120).
+    void writeRankedTable() {
+        TableStore& tables = AppContext::Instance().tables();
+        const auto hold = tables.Hold();
+        QVERIFY(FundTable::Open(tables, FundTable::RankedPath()));
+        const double returns[3][7] = {
+            {5, 8, 12, 20, 30, 60, 150}, {1.2, 3.5, 6, 10, 20, 50, 120}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7}};
+        const char* codes[3] = {"000001", "000002", "000003"};
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(tables.AppendBlank());
+            tables.WriteField(FundTable::Code, codes[k]);
+            for (int period = 0; period < 7; ++period) {
+                tables.WriteField(FundTable::Week + period, returns[k][period]);
+            }
+            const FundScoring::Rating rating = FundScoring::Rate(
+                ReturnsFromNumbers({returns[k][0], returns[k][1], returns[k][2], returns[k][3], returns[k][4],
+                                    returns[k][5], returns[k][6]}),
+                FundScoring::ScoreWeights(), FundScoring::AmplitudeWeights());
+            tables.WriteField(FundTable::Composite, static_cast<double>(rating.composite));
+            tables.WriteField(FundTable::NetDate, "2026-03-04");
+        }
+        QVERIFY(tables.Flush());
+    }
+
+    QTemporaryDir home_;
+};
+
+QTEST_MAIN(HistoryWindowsTest)
+#include "HistoryWindows_test.moc"

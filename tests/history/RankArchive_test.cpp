@@ -1,0 +1,164 @@
+#include "history/RankArchive.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+namespace fs {
+namespace {
+
+std::vector<ArchivedFund> Funds(int count, int codeBase, const std::string& date) {
+    std::vector<ArchivedFund> funds;
+    for (int k = 0; k < count; ++k) {
+        ArchivedFund fund;
+        fund.code = std::to_string(codeBase + k);
+        fund.rank = k + 1;
+        fund.composite = 1000 - k;
+        fund.score = 1100 - k;
+        fund.amplitude = 100;
+        fund.grade = 3;
+        fund.ratios = {1.5, std::nan(""), 0.25, -1};
+        fund.netValue = 1 + k / 100.0;
+        fund.netDate = date;
+        funds.push_back(fund);
+    }
+    return funds;
+}
+
+class RankArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(archive.Open(dir.file("history.db"))); }
+
+    test::TempDir dir;
+    RankArchive archive;
+};
+
+TEST_F(RankArchiveTest, KeepsEveryFieldOfADay) {
+    const auto funds = Funds(3, 100000, "2026-03-02");
+    ASSERT_TRUE(archive.RecordDay("2026-03-02", funds, 365));
+    const auto read = archive.Day("2026-03-02");
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[1].code, "100001");
+    EXPECT_EQ(read[1].rank, 2);
+    EXPECT_EQ(read[1].composite, 999);
+    EXPECT_EQ(read[1].score, 1099);
+    EXPECT_EQ(read[1].amplitude, 100);
+    EXPECT_EQ(read[1].grade, 3);
+    EXPECT_EQ(read[1].ratios[0], 1.5);
+    EXPECT_TRUE(std::isnan(read[1].ratios[1])) << "an undefined ratio stays undefined";
+    EXPECT_EQ(read[1].ratios[3], -1);
+    EXPECT_DOUBLE_EQ(read[1].netValue, 1.01);
+    EXPECT_EQ(read[1].netDate, "2026-03-02");
+    EXPECT_TRUE(archive.Day("2026-03-03").empty());
+}
+
+TEST_F(RankArchiveTest, SecondDownloadOfADataDayReplacesIt) {
+    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(5, 100000, "2026-03-02"), 365));
+    ASSERT_TRUE(archive.RecordDay("2026-03-03", Funds(5, 100000, "2026-03-03"), 365));
+    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(2, 200000, "2026-03-02"), 365));
+    EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-02", "2026-03-03"}));
+    const auto replaced = archive.Day("2026-03-02");
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0].code, "200000");
+    EXPECT_TRUE(archive.History("100003").size() == 1) << "only the other day keeps the old funds";
+}
+
+TEST_F(RankArchiveTest, DropsTheOldestDaysPastTheLimit) {
+    for (const char* day : {"2026-03-04", "2026-03-02", "2026-03-05", "2026-03-03"}) {
+        ASSERT_TRUE(archive.RecordDay(day, Funds(2, 100000, day), 3));
+    }
+    EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-03", "2026-03-04", "2026-03-05"}));
+    EXPECT_TRUE(archive.Day("2026-03-02").empty());
+    const auto history = archive.History("100001");
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history.front().day, "2026-03-03");
+    EXPECT_EQ(history.front().fund.rank, 2);
+
+    ASSERT_TRUE(archive.RecordDay("2026-03-06", Funds(1, 100000, "2026-03-06"), 1));
+    EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-06"}));
+}
+
+TEST_F(RankArchiveTest, NetValuesComeByDayBestFirst) {
+    ASSERT_TRUE(archive.RecordDay("2026-03-03", Funds(2, 300000, "2026-03-03"), 365));
+    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(3, 100000, "2026-03-02"), 365));
+    const auto days = archive.NetValuesByDay();
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].day, "2026-03-02");
+    ASSERT_EQ(days[0].netValues.size(), 3u);
+    EXPECT_EQ(days[0].netValues[2].first, "100002");
+    EXPECT_DOUBLE_EQ(days[1].netValues[1].second, 1.01);
+}
+
+TEST(DataDay, IsTheDateMostFundsCarry) {
+    auto funds = Funds(3, 100000, "2026-03-03");
+    funds[0].netDate = "2026-03-02"; // a fund that publishes a day late
+    EXPECT_EQ(DataDayOf(funds), "2026-03-03");
+    funds[1].netDate = "";
+    EXPECT_EQ(DataDayOf(funds), "2026-03-03") << "a tie keeps the later date";
+    EXPECT_EQ(DataDayOf({}), "");
+}
+
+TEST(RankArchiveRefusal, NothingIsWrittenWithoutADay) {
+    test::TempDir dir;
+    RankArchive archive;
+    EXPECT_FALSE(archive.RecordDay("2026-03-02", Funds(1, 1, "x"), 1)) << "not open";
+    ASSERT_TRUE(archive.Open(dir.file("history.db")));
+    EXPECT_FALSE(archive.RecordDay("", Funds(1, 1, ""), 365));
+    EXPECT_TRUE(archive.Days().empty());
+    dir.write("not-an-archive.db", std::string(4096, 'x'));
+    EXPECT_FALSE(archive.Open(dir.file("not-an-archive.db")));
+}
+
+// A process killed while it writes day after day leaves whole days only:
+// every archived day holds all of its funds, and the archive still opens
+// and takes the next day.
+TEST(RankArchiveKill, KilledWriterLeavesWholeDays) {
+    test::TempDir dir;
+    const std::string path = dir.file("history.db");
+    constexpr int kFundsPerDay = 3000;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RankArchive writer;
+        if (!writer.Open(path)) {
+            _exit(3);
+        }
+        for (int day = 1;; ++day) {
+            char name[16];
+            std::snprintf(name, sizeof name, "2026-%02d-%02d", 1 + day / 28 % 12, 1 + day % 28);
+            writer.RecordDay(name, Funds(kFundsPerDay, 100000 + day, name), 365);
+        }
+    }
+    // Let it write a few days, then kill it in the middle of one.
+    RankArchive reader;
+    ASSERT_TRUE(reader.Open(path));
+    for (int wait = 0; wait < 500 && reader.Days().size() < 3; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(7));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    reader.Close();
+
+    RankArchive archive;
+    ASSERT_TRUE(archive.Open(path));
+    const auto days = archive.Days();
+    ASSERT_GE(days.size(), 3u);
+    for (const std::string& day : days) {
+        EXPECT_EQ(archive.Day(day).size(), static_cast<std::size_t>(kFundsPerDay)) << day;
+    }
+    EXPECT_TRUE(archive.RecordDay("2027-01-01", Funds(1, 1, "2027-01-01"), 365));
+}
+
+} // namespace
+} // namespace fs
