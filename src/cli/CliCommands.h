@@ -14,6 +14,7 @@ int RunScoreCommand(const Arguments& args, std::ostream& out, std::ostream& err)
 int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunHeldFundsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The whole command line: dispatches to the subcommands.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

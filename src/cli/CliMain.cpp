@@ -20,6 +20,8 @@ constexpr Command kCommands[] = {
     {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
     {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
+    {"profile", "fill the profile columns of the ranking (or given funds) from the services",
+     &RunProfileCommand},
 };
 
 void PrintUsage(std::ostream& out) {
