@@ -69,6 +69,9 @@ ProfileMonitor ProgressOn(std::ostream& err, FundList& list) {
     ProfileMonitor monitor;
     monitor.rowDone = [&list](const ProfileRowUpdate& update) { FundProfile::ApplyRowUpdate(list, update); };
     monitor.progress = [&err](const ProfileProgress& progress) {
+        if (progress.done == 0) {
+            return;
+        }
         const char* stage = progress.stage == ProfileStage::Prediction ? "预测信息" : "扩展信息";
         err << stage << " " << progress.done << "/" << progress.total << "\n";
     };

@@ -4,6 +4,7 @@
 
 #include "shell/AppContext.h"
 #include "download/DownloadController.h"
+#include "profiles/ProfileController.h"
 #include "lists/ExportController.h"
 #include "ranking/FilterWindow.h"
 #include "lists/FundListModel.h"
@@ -121,6 +122,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     connectTopBar();
     new RankingController(*this, *ui_->高级选择夹1, *filterWindow_); // owned by this window
     new DownloadController(*this);                                   // owned by this window
+    new ProfileController(*this);                                    // owned by this window
     InstallListToolControllers(*this, *ui_->高级选择夹1);
     new ListInteractions(this); // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window

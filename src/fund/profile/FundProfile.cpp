@@ -183,6 +183,7 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
     const int total = static_cast<int>(rows.size());
     PredictionResult result;
     JsonDocument summary;
+    Report(monitor, ProfileStage::Prediction, 0, total);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProfileRow& row = rows[i];
         if (Cancelled(monitor)) {
@@ -330,6 +331,7 @@ ExtendedResult ExtendedPass(const std::vector<ProfileRow>& rows, const ProfileSe
                             ServiceReader& reader, const ProfileMonitor& monitor) {
     const int total = static_cast<int>(rows.size());
     ExtendedResult result;
+    Report(monitor, ProfileStage::Extended, 0, total);
     for (const ProfileRow& row : rows) {
         if (Cancelled(monitor)) {
             result.cancelled = true;
@@ -371,6 +373,7 @@ DayEstimateResult DayEstimate(const std::vector<ProfileRow>& rows, const Profile
     const int column = FundListColumns::Instance().estimateToday;
     const int total = static_cast<int>(rows.size());
     DayEstimateResult result;
+    Report(monitor, ProfileStage::DayEstimate, 0, total);
     for (const ProfileRow& row : rows) {
         if (Cancelled(monitor)) {
             result.cancelled = true;

@@ -51,7 +51,8 @@ struct ProfileProgress {
 };
 
 // How a caller follows and stops a pass; every member may be empty. The
-// callbacks run on the pass's thread. `cancelled` is asked before every
+// callbacks run on the pass's thread; `progress` is called with 0 rows done
+// when a pass starts and after every row. `cancelled` is asked before every
 // request: once it says true the pass hands back what the row has so far
 // and stops.
 struct ProfileMonitor {

@@ -73,7 +73,11 @@ protected:
         monitor.cancelled = [this] {
             return cancelAfterRows_ >= 0 && static_cast<int>(rows_.size()) >= cancelAfterRows_;
         };
-        monitor.progress = [this](const ProfileProgress& progress) { rows_.insert(progress.done); };
+        monitor.progress = [this](const ProfileProgress& progress) {
+            if (progress.done > 0) {
+                rows_.insert(progress.done);
+            }
+        };
         pass(monitor);
         return rows;
     }
