@@ -20,6 +20,7 @@ int RunHistoryCommand(const Arguments& args, std::ostream& out, std::ostream& er
 int RunMovesCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunExplainCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunBacktestCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // The whole command line: dispatches to the subcommands.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

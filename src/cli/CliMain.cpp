@@ -28,6 +28,8 @@ constexpr Command kCommands[] = {
     {"explain", "how a fund's score and amplitude come about; --band for its rank band", &RunExplainCommand},
     {"backtest", "would the top funds of each archived day have beaten the archived market",
      &RunBacktestCommand},
+    {"profile", "fill the profile columns of the ranking (or given funds) from the services",
+     &RunProfileCommand},
 };
 
 void PrintUsage(std::ostream& out) {

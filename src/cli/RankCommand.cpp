@@ -1,12 +1,12 @@
 #include "cli/CliCommands.h"
+#include "cli/ListText.h"
 #include "cli/RankExportOptions.h"
 #include "cli/RankListOptions.h"
+#include "cli/RankingLimit.h"
 
-#include "app/settings/SettingsFile.h"
 #include "fund/FundTable.h"
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
-#include "platform/IniFile.h"
 #include "platform/TableStore.h"
 #include "ranking/RankingFill.h"
 
@@ -23,10 +23,6 @@ namespace fs::cli {
 
 namespace {
 
-constexpr std::string_view kSettingsSection = "设置";
-constexpr std::string_view kLimitKey = "得分排序数量";
-constexpr std::int64_t kDefaultLimit = 1000;
-
 void PrintRankUsage(std::ostream& out) {
     out << "Usage: fundscorer-cli rank [--limit N] [--sort HEADING [--ascending]] [--filter N[=...]]...\n"
            "                         [--export FILE] [--write-top N [--dir DIR]]\n\n"
@@ -37,71 +33,6 @@ void PrintRankUsage(std::ostream& out) {
            "             settings file's 得分排序数量, 1000 when it has none\n";
     PrintRankExportUsage(out);
     PrintRankListUsage(out);
-}
-
-std::optional<std::int64_t> ParseLimit(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    std::int64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// The limit box's value as the settings file keeps it. A key that is present
-// but empty is an empty box, which lists one fund, as the window would.
-std::optional<std::int64_t> SettingsLimit(std::ostream& err) {
-    const std::string path = SettingsFile::Path();
-    const IniFile file = IniFile::Load(path);
-    if (!file.IsUsable()) {
-        err << "fundscorer-cli rank: cannot read the settings file " << path << "\n";
-        return std::nullopt;
-    }
-    const std::optional<std::string> limit = file.Find(kSettingsSection, kLimitKey);
-    return limit ? RankingLimitOf(*limit) : kDefaultLimit;
-}
-
-// A cell as one field of a tab-separated line: the separators it might hold
-// become blanks.
-void WriteField(std::ostream& out, std::string_view cell) {
-    for (char c : cell) {
-        out << (c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
-    }
-}
-
-void WriteList(std::ostream& out, const FundList& list) {
-    for (int column = 0; column < list.columnCount(); ++column) {
-        if (column > 0) {
-            out << '\t';
-        }
-        WriteField(out, list.column(column).heading);
-    }
-    out << '\n';
-    for (int row = 0; row < list.rowCount(); ++row) {
-        for (int column = 0; column < list.columnCount(); ++column) {
-            if (column > 0) {
-                out << '\t';
-            }
-            WriteField(out, list.cell(row, column));
-        }
-        out << '\n';
-    }
-}
-
-// The closing notice on one line.
-std::string OneLine(std::string text) {
-    std::string line;
-    for (char c : text) {
-        if (c == '\r') {
-            continue;
-        }
-        line += c == '\n' ? ' ' : c;
-    }
-    return line;
 }
 
 } // namespace
@@ -121,7 +52,7 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
                 err << "fundscorer-cli rank: --limit needs a number\n";
                 return 2;
             }
-            limit = ParseLimit(args[++i]);
+            limit = ParseWholeNumber(args[++i]);
             if (!limit) {
                 err << "fundscorer-cli rank: '" << args[i] << "' is not a whole number\n";
                 return 2;
@@ -150,7 +81,7 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
         return 2;
     }
     if (!limit) {
-        limit = SettingsLimit(err);
+        limit = RankingLimitFromSettings(err, "rank");
         if (!limit) {
             return 1;
         }
@@ -176,7 +107,7 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
     if (exports.any()) {
         return RunRankExports(list, exports, out, err);
     }
-    WriteList(out, list);
+    WriteListText(out, list);
     return out.good() ? 0 : 1;
 }
 

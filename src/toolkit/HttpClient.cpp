@@ -2,6 +2,7 @@
 
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpHeaders.h"
+#include "toolkit/HttpRequestObject.h"
 #include "toolkit/HttpTransfer.h"
 #include "toolkit/TextHelpers.h"
 
@@ -103,7 +104,11 @@ std::string HttpClient::Fetch(std::string_view url, const RequestOptions& option
     wire.stallTimeout = options.stallTimeout.count() > 0 ? options.stallTimeout : kDefaultStallTimeout;
     wire.maxResponseBytes = options.maxResponseBytes;
 
-    http::WireResponse response = http::Perform(wire);
+    // On a request object the connection stays open for the next request to
+    // the same host.
+    http::TransferHandles* reused =
+        options.requestObject != nullptr ? options.requestObject->Transfer() : nullptr;
+    http::WireResponse response = http::Perform(wire, reused);
     if (response.outcome == http::TransferOutcome::SetupFailed) {
         return {};
     }

@@ -13,7 +13,9 @@
 //
 // Every call is self-contained: nothing is cached and there is no cookie
 // store (cookies live only in the caller's RequestOptions::cookies and
-// RequestResults::cookiesReceived). Calls block, so run them off the UI
+// RequestResults::cookiesReceived), unless the caller passes a request
+// object (RequestOptions::requestObject) to Fetch or FetchByRequestObject:
+// requests on one object share its open connections and cookies. Calls block, so run them off the UI
 // thread; separate calls may run on separate threads at once. Certificates
 // are verified, every call is bounded by a connect and stall timeout, and an
 // answer above RequestOptions::maxResponseBytes counts as a failure.

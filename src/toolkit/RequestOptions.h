@@ -54,7 +54,8 @@ struct RequestOptions {
     // FetchByRequestObject 15; -1 there means the request object's own).
     std::optional<int> timeoutSeconds;
     // Given: the request runs on this object, which keeps its cookies and
-    // connection from one request to the next (FetchByRequestObject only).
+    // connection from one request to the next (FetchByRequestObject and
+    // Fetch; FetchText ignores it).
     HttpRequestObject* requestObject = nullptr;
     // Merge the cookies received into those sent (when cookies were given).
     bool mergeCookies = true;

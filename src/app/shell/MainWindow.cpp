@@ -5,6 +5,7 @@
 #include "cloud/CloudFeatures.h"
 #include "download/DownloadController.h"
 #include "history/HistoryController.h"
+#include "profiles/ProfileController.h"
 #include "lists/ExportController.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
@@ -128,6 +129,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     connectTopBar();
     new RankingController(*this, *ui_->高级选择夹1, *filterWindow_); // owned by this window
     new DownloadController(*this);                                   // owned by this window
+    new ProfileController(*this);                                    // owned by this window
     InstallListToolControllers(*this, *ui_->高级选择夹1);
     new ListInteractions(this);                     // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window

@@ -1,0 +1,78 @@
+// Both profile passes over 300 rows of the ranking against the local fixture
+// server, the requests one after another on kept-open connections. Goal:
+// under 3 s of CPU time for the whole run (the client's thread; the server
+// runs on its own threads). The counters show how many requests went out and
+// on how many connections: one per host means each request costs one round
+// trip, not two, against services far away.
+
+#include "fixtures/FixtureServer.h"
+#include "fixtures/FixtureText.h"
+#include "fixtures/MarketGenerator.h"
+#include "fixtures/ServiceFixtures.h"
+#include "fund/FundScoring.h"
+#include "fund/profile/FundProfile.h"
+#include "fund/profile/ServiceReader.h"
+#include "lists/FundListColumns.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr int kRows = 300;
+
+struct Setup {
+    std::shared_ptr<const fs::fixtures::Market> market =
+        std::make_shared<const fs::fixtures::Market>(fs::fixtures::GenerateMarket(
+            {.fundCount = 400,
+             .seed = 3,
+             .clock = fs::fixtures::FixtureClock{
+                 fs::fixtures::Day{std::chrono::year{2024} / std::chrono::March / 13}, 14 * 60}}));
+    fs::fixtures::ServiceFixtures services{market};
+    fs::fixtures::FixtureServer server;
+    std::vector<fs::ProfileRow> rows;
+    fs::ProfileServices addresses;
+
+    Setup() {
+        services.Register(server);
+        fs::FundListColumns::Initialise();
+        fs::FundScoring::SetWeights(fs::WeightsFromTexts(fs::kDefaultScoreWeightTexts),
+                                    fs::WeightsFromTexts(fs::kDefaultAmplitudeWeightTexts));
+        addresses = {server.BaseUrl(), server.BaseUrl(), server.BaseUrl(), server.BaseUrl()};
+        for (const fs::fixtures::GeneratedFund& fund : market->Funds()) {
+            if (!fund.MoneyLike() && static_cast<int>(rows.size()) < kRows) {
+                rows.push_back({static_cast<int>(rows.size()), fund.code, fs::fixtures::Fixed(fund.nav, 4),
+                                fs::fixtures::IsoDate(fund.navDate), fs::fixtures::Fixed(fund.dayChange, 2)});
+            }
+        }
+    }
+};
+
+void BothPasses(benchmark::State& state) {
+    static Setup setup;
+    int rowsFilled = 0;
+    for (auto _ : state) {
+        setup.server.ClearRequests();
+        fs::ServiceReader reader;
+        fs::ProfileMonitor monitor;
+        monitor.rowDone = [&rowsFilled](const fs::ProfileRowUpdate&) { ++rowsFilled; };
+        const auto prediction =
+            fs::FundProfile::PredictionPass(setup.rows, {}, setup.addresses, reader, monitor);
+        const auto extended = fs::FundProfile::ExtendedPass(setup.rows, setup.addresses, reader, monitor);
+        benchmark::DoNotOptimize(prediction.estimates);
+        benchmark::DoNotOptimize(extended.rowsDone);
+    }
+    std::set<int> connections;
+    const std::vector<fs::fixtures::RecordedRequest> requests = setup.server.Requests();
+    for (const fs::fixtures::RecordedRequest& request : requests) {
+        connections.insert(request.connection);
+    }
+    state.counters["requests"] = static_cast<double>(requests.size());
+    state.counters["connections"] = static_cast<double>(connections.size());
+    state.counters["rows"] = static_cast<double>(rowsFilled) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BothPasses)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace

@@ -1,0 +1,311 @@
+#include "profiles/ProfileController.h"
+
+#include "shell/AppContext.h"
+#include "shell/NoticePopup.h"
+
+#include "fund/FundScoring.h"
+#include "fund/profile/EastmoneyProfile.h"
+#include "fund/profile/ServiceReader.h"
+#include "lists/FundList.h"
+
+#include <QEvent>
+#include <QMetaObject>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace fs::gui {
+
+namespace {
+
+constexpr int kStartNoticeMs = 2000;
+constexpr int kSummaryFailedNoticeMs = 500;
+constexpr int kServiceNoticeMs = 2000;
+constexpr int kScriptErrorNoticeMs = 1000;
+constexpr int kFinishedNoticeMs = 2000;
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString StageLabel(const ProfileProgress& progress) {
+    const QString counted = QStringLiteral("%1 / %2").arg(progress.done).arg(progress.total);
+    switch (progress.stage) {
+    case ProfileStage::Prediction:
+        return QStringLiteral("正在读取预测信息：") + counted;
+    case ProfileStage::Extended:
+        return QStringLiteral("正在读取扩展信息：") + counted;
+    case ProfileStage::DayEstimate:
+        return QStringLiteral("正在读取当日涨幅：") + counted;
+    }
+    return counted;
+}
+
+} // namespace
+
+// What one run ends with.
+struct ProfileController::Outcome {
+    bool dayEstimate = false;
+    bool extendedRan = false;
+    FundProfile::PredictionResult prediction;
+    FundProfile::ExtendedResult extended;
+    FundProfile::DayEstimateResult day;
+};
+
+// What the worker thread and the controller share. The worker reaches the
+// controller only through post(), which does nothing once the controller has
+// let go of the job (cancelled, or destroyed).
+struct ProfileController::Job {
+    std::vector<ProfileRow> rows;
+    ProfileServices services;
+    FundProfile::RunPlan plan = FundProfile::RunPlan::BothPasses;
+    bool dayEstimate = false;
+    FundList* list = nullptr; // UI thread only
+    std::atomic<bool> cancelled{false};
+
+    std::mutex mutex;
+    ProfileController* controller = nullptr;
+
+    void post(std::function<void(ProfileController&)> call) {
+        std::lock_guard lock(mutex);
+        if (controller == nullptr) {
+            return;
+        }
+        ProfileController* target = controller;
+        QMetaObject::invokeMethod(
+            target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
+    }
+    void letGo() {
+        std::lock_guard lock(mutex);
+        controller = nullptr;
+    }
+};
+
+ProfileController::ProfileController(QWidget& window) : QObject(&window), window_(&window) {
+    rankingButton_ = window.findChild<QAbstractButton*>(QStringLiteral("按钮_预测1"));
+    myQueryButton_ = window.findChild<QAbstractButton*>(QStringLiteral("按钮_预测2"));
+    dayEstimateButton_ = window.findChild<QAbstractButton*>(QStringLiteral("按钮38"));
+    predictionLimit_ = window.findChild<QLineEdit*>(QStringLiteral("编辑框_预测信息数量"));
+    extendedLimit_ = window.findChild<QLineEdit*>(QStringLiteral("编辑框_额外信息数量"));
+    forceSwitch_ = window.findChild<QRadioButton*>(QStringLiteral("单选框_显示扩展信息1"));
+    AppContext& context = AppContext::Instance();
+    if (rankingButton_) {
+        connect(rankingButton_, &QAbstractButton::clicked, this,
+                [this, &context] { runProfile(context.rankingList()); });
+    }
+    if (myQueryButton_) {
+        connect(myQueryButton_, &QAbstractButton::clicked, this,
+                [this, &context] { runProfile(context.myQueryList()); });
+    }
+    if (dayEstimateButton_) {
+        connect(dayEstimateButton_, &QAbstractButton::clicked, this, &ProfileController::runDayEstimate);
+    }
+    window.installEventFilter(this);
+}
+
+ProfileController::~ProfileController() {
+    if (job_) {
+        job_->cancelled = true;
+        job_->letGo();
+    }
+}
+
+bool ProfileController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_ && event->type() == QEvent::Close && isRunning()) {
+        cancel();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ProfileController::setButtonsEnabled(bool enabled) {
+    for (QAbstractButton* button :
+         {rankingButton_.data(), myQueryButton_.data(), dayEstimateButton_.data()}) {
+        if (button != nullptr) {
+            button->setEnabled(enabled);
+        }
+    }
+}
+
+void ProfileController::runProfile(FundList& list) {
+    if (isRunning() || starting_) {
+        return;
+    }
+    // The limit boxes keep their form texts when a box is missing.
+    const std::string prediction = predictionLimit_ ? predictionLimit_->text().toStdString() : "300";
+    const std::string extended = extendedLimit_ ? extendedLimit_->text().toStdString() : "100";
+    const bool force = forceSwitch_ && forceSwitch_->isChecked();
+    const FundProfile::RunDecision decision =
+        FundProfile::PlanRun(list.rowCount(), prediction, extended, force);
+    if (decision.plan == FundProfile::RunPlan::Nothing) {
+        ShowNotice(decision.noticeMs, Q(decision.notice), decision.noticeSound);
+        return;
+    }
+    starting_ = true;
+    setButtonsEnabled(false);
+    const QPointer<ProfileController> self(this);
+    if (!decision.notice.empty()) {
+        ShowNotice(decision.noticeMs, Q(decision.notice), decision.noticeSound);
+        if (!self) {
+            return;
+        }
+    }
+    starting_ = false;
+    if (window_ && !window_->isVisible()) {
+        setButtonsEnabled(true);
+        return;
+    }
+    launch(list, decision.plan, false);
+    ShowNotice(kStartNoticeMs, Q(kProfileStartText), 0);
+}
+
+void ProfileController::runDayEstimate() {
+    if (isRunning() || starting_) {
+        return;
+    }
+    setButtonsEnabled(false);
+    launch(AppContext::Instance().rankingList(), FundProfile::RunPlan::Nothing, true);
+}
+
+void ProfileController::launch(FundList& list, FundProfile::RunPlan plan, bool dayEstimate) {
+    auto job = std::make_shared<Job>();
+    job->rows = FundProfile::ProfileRows(list);
+    job->services = ProfileServices::FromSettings();
+    job->plan = plan;
+    job->dayEstimate = dayEstimate;
+    job->list = &list;
+    job->controller = this;
+    job_ = job;
+
+    auto* dialog = new QProgressDialog(window_); // owned by the window
+    dialog->setObjectName(QStringLiteral("扩展信息进度"));
+    dialog->setWindowTitle(dayEstimate ? QStringLiteral("预测当日") : QStringLiteral("显示扩展信息"));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setRange(0, static_cast<int>(job->rows.size()));
+    dialog->setValue(0);
+    dialog->setLabelText(StageLabel({dayEstimate ? ProfileStage::DayEstimate : ProfileStage::Prediction, 0,
+                                     static_cast<int>(job->rows.size())}));
+    connect(dialog, &QProgressDialog::canceled, this, &ProfileController::cancel);
+    progress_ = dialog;
+    dialog->show();
+
+    TableStore* tables = &AppContext::Instance().tables(); // lives as long as the process
+    try {
+        std::thread([job, tables] {
+            ProfileMonitor monitor;
+            monitor.cancelled = [job] { return job->cancelled.load(); };
+            monitor.rowDone = [job](const ProfileRowUpdate& update) {
+                job->post([job, update](ProfileController& controller) { controller.applyRow(job, update); });
+            };
+            monitor.progress = [job](const ProfileProgress& progress) {
+                job->post([job, progress](ProfileController& controller) {
+                    controller.showProgress(job, progress);
+                });
+            };
+            ServiceReader reader;
+            Outcome outcome;
+            outcome.dayEstimate = job->dayEstimate;
+            if (job->dayEstimate) {
+                outcome.day = FundProfile::DayEstimate(job->rows, job->services, reader, monitor);
+            } else {
+                const std::vector<std::string> sevenths = FundProfile::SeventhReturns(*tables, job->rows);
+                outcome.prediction =
+                    FundProfile::PredictionPass(job->rows, sevenths, job->services, reader, monitor);
+                job->post([job, result = outcome.prediction](ProfileController& controller) {
+                    controller.predictionDone(job, result);
+                });
+                if (job->plan == FundProfile::RunPlan::BothPasses && !outcome.prediction.cancelled) {
+                    outcome.extendedRan = true;
+                    outcome.extended = FundProfile::ExtendedPass(job->rows, job->services, reader, monitor);
+                }
+            }
+            job->post([job, outcome](ProfileController& controller) { controller.finish(job, outcome); });
+        }).detach();
+    } catch (const std::system_error&) {
+        finish(job, Outcome{});
+    }
+}
+
+void ProfileController::applyRow(const std::shared_ptr<Job>& job, const ProfileRowUpdate& update) {
+    if (job == job_ && job->list != nullptr) {
+        FundProfile::ApplyRowUpdate(*job->list, update);
+    }
+}
+
+void ProfileController::showProgress(const std::shared_ptr<Job>& job, const ProfileProgress& progress) {
+    if (job != job_ || !progress_) {
+        return;
+    }
+    progress_->setRange(0, progress.total);
+    progress_->setValue(progress.done);
+    progress_->setLabelText(StageLabel(progress));
+}
+
+void ProfileController::predictionDone(const std::shared_ptr<Job>& job,
+                                       const FundProfile::PredictionResult& result) {
+    if (job != job_ || result.cancelled) {
+        return;
+    }
+    if (result.summaryUnreadable) {
+        ShowNotice(kSummaryFailedNoticeMs, Q(kProfileSummaryFailedText), 0);
+    } else if (result.valuationsAsked > 0 && result.estimates == 0) {
+        // Once for the whole list, however many rows went without.
+        ShowNotice(kServiceNoticeMs, Q(kProfileNoEstimateText), 2);
+    }
+}
+
+void ProfileController::cancel() {
+    if (!job_) {
+        return;
+    }
+    job_->cancelled = true;
+    // The worker may still wait for the current answer; it is dropped.
+    releaseJob();
+    setButtonsEnabled(true);
+    Q_EMIT runFinished();
+}
+
+void ProfileController::releaseJob() {
+    if (job_) {
+        job_->letGo();
+        job_.reset();
+    }
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+void ProfileController::finish(const std::shared_ptr<Job>& job, const Outcome& outcome) {
+    if (job != job_) {
+        return;
+    }
+    releaseJob();
+    setButtonsEnabled(true);
+    const QPointer<ProfileController> self(this);
+    if (outcome.dayEstimate) {
+        if (!job->rows.empty() && outcome.day.written == 0) {
+            ShowNotice(kServiceNoticeMs, Q(kDayEstimateNothingText), 2);
+        }
+    } else if (outcome.extendedRan) {
+        if (outcome.extended.malformedScripts > 0) {
+            ShowNotice(kScriptErrorNoticeMs, Q(kProfileScriptErrorText), 2);
+        }
+        if (self && outcome.extended.complete()) {
+            FundScoring::UpdateMarketIndex(AppContext::Instance().rankingList());
+            ShowNotice(kFinishedNoticeMs, Q(kProfileFinishedText), 1);
+        }
+    }
+    if (self) {
+        Q_EMIT runFinished();
+    }
+}
+
+} // namespace fs::gui

@@ -1,0 +1,117 @@
+#include "fund/profile/ServiceReader.h"
+
+#include "toolkit/CharsetText.h"
+#include "toolkit/Encoding.h"
+#include "toolkit/HttpClient.h"
+#include "toolkit/HttpHeaders.h"
+#include "toolkit/HttpRequestObject.h"
+#include "toolkit/RegexMatcher.h"
+#include "toolkit/TextHelpers.h"
+
+#include <cstdlib>
+
+namespace fs {
+
+namespace {
+
+constexpr std::size_t kCharsetProbeBytes = 1024;
+
+// "scheme://host:port" of a URL: the key of its connection.
+std::string HostKey(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+    return http::Lower(url.substr(0, hostEnd));
+}
+
+int StatusOf(std::string_view headers) {
+    const std::size_t space = headers.find(' ');
+    if (!headers.starts_with("HTTP/") || space == std::string_view::npos) {
+        return 0;
+    }
+    return std::atoi(std::string(headers.substr(space + 1, 3)).c_str());
+}
+
+std::string ContentTypeCharset(std::string_view headers) {
+    for (const std::string_view line : http::Split(headers, "\r\n")) {
+        if (!http::EqualsIgnoringCase(line.substr(0, 13), "Content-Type:")) {
+            continue;
+        }
+        const std::string lower = http::Lower(line);
+        const std::size_t at = lower.find("charset=");
+        if (at == std::string::npos) {
+            return {};
+        }
+        std::string charset(http::Trim(std::string_view(lower).substr(at + 8)));
+        charset = charset.substr(0, charset.find_first_of("; \""));
+        return charset;
+    }
+    return {};
+}
+
+} // namespace
+
+ServiceReader::ServiceReader() = default;
+ServiceReader::~ServiceReader() = default;
+
+HttpRequestObject& ServiceReader::ConnectionFor(std::string_view url) {
+    const std::string key = HostKey(url);
+    auto found = connections_.find(key);
+    if (found == connections_.end()) {
+        found = connections_.emplace(key, std::make_unique<HttpRequestObject>()).first;
+    }
+    return *found->second;
+}
+
+ServiceAnswer ServiceReader::Get(std::string_view url) {
+    ++requests_;
+    HttpRequestObject& connection = ConnectionFor(url);
+    RequestOptions options;
+    options.requestObject = connection.Valid() ? &connection : nullptr;
+    RequestResults results;
+    std::string body = HttpClient::Fetch(url, options, &results);
+    ServiceAnswer answer;
+    const int status = StatusOf(results.responseHeaders);
+    if (status < 200 || status > 299) {
+        return answer;
+    }
+    answer.body = std::move(body);
+    answer.charset = ContentTypeCharset(results.responseHeaders);
+    return answer;
+}
+
+std::string ServiceReader::GetText(std::string_view url, std::string_view fallbackCharset) {
+    const ServiceAnswer answer = Get(url);
+    return DecodeAnswer(answer.body, answer.charset.empty() ? fallbackCharset : answer.charset);
+}
+
+std::string ServiceReader::GetPage(std::string_view url) {
+    const ServiceAnswer answer = Get(url);
+    std::string charset = answer.charset;
+    if (charset.empty()) {
+        charset = MetaCharset(answer.body);
+    }
+    return DecodeAnswer(answer.body, charset.empty() ? std::string_view("utf-8") : std::string_view(charset));
+}
+
+std::string DecodeAnswer(std::string_view bytes, std::string_view charset) {
+    const std::string name = http::Lower(charset);
+    if (name == "utf-8" || name == "utf8") {
+        return Utf8ToLocalText(bytes);
+    }
+    if (name.empty() || name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936") {
+        return GbkToUtf8(bytes);
+    }
+    return DecodeCharset(bytes, name).value_or(GbkToUtf8(bytes));
+}
+
+std::string MetaCharset(std::string_view page) {
+    RegexMatcher matcher;
+    if (!matcher.Execute(R"(<meta.+?charset=[^\w]?([-\w]+))",
+                         GbkToUtf8(page.substr(0, kCharsetProbeBytes)))) {
+        return {};
+    }
+    return http::Lower(matcher.SubmatchText(1, 1));
+}
+
+} // namespace fs

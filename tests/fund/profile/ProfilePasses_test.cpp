@@ -1,0 +1,259 @@
+#include "fixtures/FixtureServer.h"
+#include "fixtures/FixtureText.h"
+#include "fixtures/FundDetails.h"
+#include "fixtures/MarketTestSupport.h"
+#include "fixtures/ServiceFixtures.h"
+#include "fund/profile/FundProfile.h"
+#include "fund/profile/ProfileText.h"
+#include "fund/profile/ServiceReader.h"
+#include "lists/FundList.h"
+#include "lists/FundListColumns.h"
+#include "toolkit/HttpClient.h"
+#include "toolkit/JsonDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+
+namespace fs {
+namespace {
+
+using fixtures::AnswerShape;
+using fixtures::FixtureEndpoint;
+using fixtures::GeneratedFund;
+
+using Cells = std::map<int, std::string>;
+
+// The passes against the fixture server, the services in their real shapes.
+class ProfilePassesTest : public ::testing::Test {
+protected:
+    explicit ProfilePassesTest(bool afterClose = false)
+        : market_(std::make_shared<fixtures::Market>(
+              fixtures::GenerateMarket({.fundCount = 60,
+                                        .seed = 5,
+                                        .clock = fixtures::test::WednesdayAfternoon(),
+                                        .afterClose = afterClose}))),
+          services_(market_) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(server_.Running());
+        services_.Register(server_);
+        FundListColumns::Initialise();
+        FundScoring::SetWeights(WeightsFromTexts(kDefaultScoreWeightTexts),
+                                WeightsFromTexts(kDefaultAmplitudeWeightTexts));
+        addresses_ = {server_.BaseUrl(), server_.BaseUrl(), server_.BaseUrl(), server_.BaseUrl()};
+        for (const GeneratedFund& fund : market_->Funds()) {
+            if (equity_ == nullptr && fund.typeKey == "gpx" && fund.hasEstimate && fund.ageDays > 300) {
+                equity_ = &fund;
+            } else if (qdii_ == nullptr && fund.typeKey == "QDII") {
+                qdii_ = &fund;
+            } else if (money_ == nullptr && fund.MoneyLike()) {
+                money_ = &fund;
+            }
+        }
+        ASSERT_TRUE(equity_ && qdii_ && money_);
+    }
+
+    static ProfileRow RowOf(int row, const GeneratedFund& fund) {
+        return {row, fund.code, fixtures::Fixed(fund.nav, 4), fixtures::IsoDate(fund.navDate),
+                fixtures::Fixed(fund.dayChange, 2)};
+    }
+
+    // Runs a pass and collects the cells handed back, by row.
+    template <typename Pass> std::map<int, Cells> Collect(Pass pass) {
+        std::map<int, Cells> rows;
+        ProfileMonitor monitor;
+        monitor.rowDone = [&rows](const ProfileRowUpdate& update) {
+            for (const ProfileCell& cell : update.cells) {
+                rows[update.row][cell.column] = cell.text;
+            }
+        };
+        monitor.cancelled = [this] {
+            return cancelAfterRows_ >= 0 && static_cast<int>(rows_.size()) >= cancelAfterRows_;
+        };
+        monitor.progress = [this](const ProfileProgress& progress) {
+            if (progress.done > 0) {
+                rows_.insert(progress.done);
+            }
+        };
+        pass(monitor);
+        return rows;
+    }
+
+    std::shared_ptr<fixtures::Market> market_;
+    fixtures::ServiceFixtures services_;
+    fixtures::FixtureServer server_;
+    ProfileServices addresses_;
+    ServiceReader reader_;
+    const GeneratedFund* equity_ = nullptr;
+    const GeneratedFund* qdii_ = nullptr;
+    const GeneratedFund* money_ = nullptr;
+    const FundListColumns& c_ = FundListColumns::Layout();
+    int cancelAfterRows_ = -1;
+    std::set<int> rows_;
+};
+
+TEST_F(ProfilePassesTest, PredictionFillsSummaryEstimateAndPredictedScores) {
+    const std::vector<ProfileRow> rows = {RowOf(0, *equity_), RowOf(1, *qdii_)};
+    FundProfile::PredictionResult result;
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result = FundProfile::PredictionPass(rows, {"", "12.5"}, addresses_, reader_, monitor);
+    });
+    const std::vector<fixtures::RecordedRequest> requests = server_.Requests();
+    EXPECT_EQ(result.rowsDone, 2);
+    EXPECT_EQ(result.estimates, 1) << "QDII funds have no intraday estimate";
+    const Cells& equity = cells.at(0);
+    EXPECT_EQ(equity.at(c_.fundSize), fixtures::Fixed(equity_->assetSize, 2));
+    EXPECT_EQ(equity.at(c_.inceptionDate), fixtures::IsoDate(equity_->launch));
+    const auto themes = fixtures::DescribeFund(*market_, *equity_).themes;
+    ASSERT_FALSE(themes.empty());
+    EXPECT_EQ(equity.at(c_.theme1), themes[0].name) << "escapes decoded";
+    ASSERT_TRUE(equity.contains(c_.estimateToday));
+    // The real-time estimate service describes the same session.
+    JsonDocument estimate;
+    const std::string script = HttpClient::Fetch(server_.Url("/js/" + equity_->code + ".js"));
+    ASSERT_TRUE(estimate.Parse(script.substr(8, script.size() - 10)));
+    EXPECT_NEAR(std::stod(equity.at(c_.estimateToday)), std::stod(estimate.TextAt("gszzl")), 0.011);
+    EXPECT_FALSE(equity.at(c_.estimateComposite).empty());
+    EXPECT_FALSE(equity.at(c_.estimateGrade).empty());
+    EXPECT_EQ(equity.at(c_.rankDrift5), "") << "no cloud connection";
+    EXPECT_FALSE(cells.at(1).contains(c_.estimateToday));
+
+    // Strictly one after the other, on one kept-open connection.
+    std::set<int> connections;
+    for (const fixtures::RecordedRequest& request : requests) {
+        connections.insert(request.connection);
+    }
+    EXPECT_EQ(requests.size(), 4u);
+    EXPECT_EQ(connections.size(), 1u);
+}
+
+TEST_F(ProfilePassesTest, WithdrawnValuationsLeaveTheEstimateEmpty) {
+    for (const AnswerShape shape :
+         {AnswerShape::Redirect, AnswerShape::NotFound, AnswerShape::Empty, AnswerShape::HtmlPage}) {
+        services_.SetShape(FixtureEndpoint::Valuation, shape);
+        FundProfile::PredictionResult result;
+        const auto cells = Collect([&](const ProfileMonitor& monitor) {
+            result = FundProfile::PredictionPass({RowOf(0, *equity_)}, {}, addresses_, reader_, monitor);
+        });
+        EXPECT_EQ(result.valuationsAsked, 1) << fixtures::ShapeName(shape);
+        EXPECT_EQ(result.estimates, 0) << fixtures::ShapeName(shape);
+        EXPECT_FALSE(cells.at(0).contains(c_.estimateToday)) << fixtures::ShapeName(shape);
+        EXPECT_TRUE(cells.at(0).contains(c_.rankDrift5)) << "the rank drift is still asked";
+    }
+}
+
+TEST_F(ProfilePassesTest, AnUnreadableSummaryEndsThePredictionPass) {
+    services_.SetShape(FixtureEndpoint::FundSummary, AnswerShape::HtmlPage);
+    const FundProfile::PredictionResult result =
+        FundProfile::PredictionPass({RowOf(0, *equity_), RowOf(1, *qdii_)}, {}, addresses_, reader_, {});
+    EXPECT_TRUE(result.summaryUnreadable);
+    EXPECT_EQ(result.rowsDone, 0);
+    EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(ProfilePassesTest, CancelStopsAfterTheCurrentRowKeepingItsCells) {
+    cancelAfterRows_ = 1;
+    FundProfile::PredictionResult result;
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result = FundProfile::PredictionPass({RowOf(0, *equity_), RowOf(1, *qdii_), RowOf(2, *money_)}, {},
+                                             addresses_, reader_, monitor);
+    });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_EQ(result.rowsDone, 1);
+    EXPECT_EQ(cells.size(), 1u);
+}
+
+TEST_F(ProfilePassesTest, ExtendedPassReadsTheManagerBlockAndTheProfile) {
+    for (const AnswerShape pageShape : {AnswerShape::Normal, AnswerShape::Gbk}) {
+        SCOPED_TRACE(fixtures::ShapeName(pageShape));
+        services_.SetShape(FixtureEndpoint::FundPage, pageShape);
+        FundProfile::ExtendedResult result;
+        const auto cells = Collect([&](const ProfileMonitor& monitor) {
+            result = FundProfile::ExtendedPass({RowOf(0, *money_), RowOf(1, *equity_)}, addresses_, reader_,
+                                               monitor);
+        });
+        EXPECT_TRUE(result.complete()) << "a money fund's page without managers does not end the pass";
+        EXPECT_EQ(result.rowsDone, 2);
+        EXPECT_EQ(result.malformedScripts, 1) << "the money fund's script has other statements";
+        const Cells& equity = cells.at(1);
+        const fixtures::FundManagerProfile manager =
+            fixtures::DescribeFund(*market_, *equity_).managers.front();
+        const std::size_t managers = fixtures::DescribeFund(*market_, *equity_).managers.size();
+        EXPECT_EQ(equity.at(c_.manager), manager.name + (managers == 1 ? "" : std::to_string(managers)));
+        EXPECT_EQ(equity.at(c_.tenureFunds), std::to_string(manager.managedFunds));
+        EXPECT_EQ(equity.at(c_.tenureAssets), fixtures::Fixed(manager.managedAssets, 2));
+        EXPECT_EQ(equity.at(c_.managerYearReturn), fixtures::Fixed(manager.annualReturn, 2));
+        EXPECT_EQ(equity.at(c_.maxDrawdown), fixtures::Fixed(manager.worstDrawdown, 2)) << "wide ％ dropped";
+        EXPECT_EQ(equity.at(c_.careerDays), std::to_string(manager.careerDays));
+        EXPECT_FALSE(equity.at(c_.currentRank).empty());
+        EXPECT_FALSE(equity.at(c_.retailShare).empty());
+        EXPECT_EQ(equity.at(c_.currentHolding), "") << "18 to 20 position points cannot fill it";
+        EXPECT_EQ(cells.at(0).at(c_.maxReturn), "");
+    }
+}
+
+TEST_F(ProfilePassesTest, ExtendedPassStopsWhereTheSiteGivesNoFundPage) {
+    services_.SetShape(FixtureEndpoint::FundPage, AnswerShape::NotFound);
+    const FundProfile::ExtendedResult result =
+        FundProfile::ExtendedPass({RowOf(3, *equity_), RowOf(4, *qdii_)}, addresses_, reader_, {});
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(result.stoppedAtRow, 3);
+    EXPECT_FALSE(result.complete());
+    EXPECT_EQ(server_.RequestCount(), 1u);
+}
+
+TEST_F(ProfilePassesTest, AShortManagerBlockLeavesItsMissingLinesEmpty) {
+    services_.SetShape(FixtureEndpoint::FundPage, AnswerShape::Variant);
+    FundProfile::ExtendedResult result;
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result =
+            FundProfile::ExtendedPass({RowOf(0, *equity_), RowOf(1, *qdii_)}, addresses_, reader_, monitor);
+    });
+    EXPECT_TRUE(result.complete());
+    EXPECT_FALSE(cells.at(0).at(c_.tenureFunds).empty()) << "line 4 is there";
+    EXPECT_EQ(cells.at(0).at(c_.maxReturn), "");
+    EXPECT_EQ(cells.at(0).at(c_.maxDrawdown), "");
+    EXPECT_TRUE(cells.contains(1));
+}
+
+TEST_F(ProfilePassesTest, DayEstimateShowsTheNewestPublishedChange) {
+    const std::vector<ProfileRow> rows = {RowOf(0, *equity_), RowOf(1, *money_)};
+    FundProfile::DayEstimateResult result;
+    auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result = FundProfile::DayEstimate(rows, addresses_, reader_, monitor);
+    });
+    EXPECT_EQ(result.written, 2);
+    EXPECT_EQ(cells.at(0).at(c_.estimateToday), fixtures::Fixed(equity_->dayChange, 2));
+    EXPECT_EQ(cells.at(0).size(), 1u) << "only 当日预测";
+
+    for (const AnswerShape shape : {AnswerShape::Empty, AnswerShape::Variant, AnswerShape::NotFound}) {
+        services_.SetShape(FixtureEndpoint::DayChange, shape);
+        cells = Collect([&](const ProfileMonitor& monitor) {
+            result = FundProfile::DayEstimate(rows, addresses_, reader_, monitor);
+        });
+        EXPECT_EQ(result.written, 0) << fixtures::ShapeName(shape);
+        EXPECT_TRUE(cells.empty()) << fixtures::ShapeName(shape);
+    }
+}
+
+class EveningProfileTest : public ProfilePassesTest {
+protected:
+    EveningProfileTest() : ProfilePassesTest(true) {}
+};
+
+TEST_F(EveningProfileTest, AfterTheCloseTheEstimateIsTheListsDayChange) {
+    ASSERT_EQ(equity_->navDate, market_->SessionDay());
+    FundProfile::PredictionResult result;
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result = FundProfile::PredictionPass({RowOf(0, *equity_)}, {}, addresses_, reader_, monitor);
+    });
+    EXPECT_EQ(result.estimates, 1);
+    EXPECT_EQ(cells.at(0).at(c_.estimateToday),
+              FloatText(*FundProfile::RoundedChange(std::stod(fixtures::Fixed(equity_->dayChange, 2)))));
+}
+
+} // namespace
+} // namespace fs
