@@ -14,6 +14,13 @@ int RunScoreCommand(const Arguments& args, std::ostream& out, std::ostream& err)
 int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunHeldFundsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunHoldingsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunRatingCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunTrendCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// True when the command line asks for a picture (--png): the chart texts
+// then need a QGuiApplication.
+bool CliDrawsPictures(int argc, char** argv);
 
 // The whole command line: dispatches to the subcommands.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

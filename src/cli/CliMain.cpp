@@ -20,6 +20,9 @@ constexpr Command kCommands[] = {
     {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
     {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
+    {"holdings", "the stocks funds hold, with --diagnose their diagnosis and sums", &RunHoldingsCommand},
+    {"rating", "a stock's analyst ratings and their score, --png the rating chart", &RunRatingCommand},
+    {"trend", "a fund's last 180 net values and averages, --png the trend chart", &RunTrendCommand},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -33,6 +36,15 @@ void PrintUsage(std::ostream& out) {
 }
 
 } // namespace
+
+bool CliDrawsPictures(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     Arguments args;
