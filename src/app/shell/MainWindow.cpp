@@ -6,6 +6,7 @@
 #include "download/DownloadController.h"
 #include "lists/ExportController.h"
 #include "ranking/FilterWindow.h"
+#include "analysis/AnalysisControllers.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
@@ -124,6 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     InstallListToolControllers(*this, *ui_->高级选择夹1);
     new ListInteractions(this); // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window
+    InstallAnalysisControllers(*this, *ui_->高级选择夹1);
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
