@@ -34,8 +34,10 @@ std::string HoldingsAnswer(std::mt19937& random) {
             entry, sizeof entry,
             R"(%s{"enddate":"2024-03-31","zcType":"stock","zcCode":"%s","zcName":"\u793a\u4f8b\u80a1\u4efd",)"
             R"("hold":"%u.12","price":"%u.50","totalPrice":"%u.80","ccRate":"%u.%02u","rate":"","changeRage":"0.5"})",
-            k == 0 ? "" : ",", StockCode(static_cast<int>(random() % kStockPool)).c_str(), random() % 5000,
-            random() % 300, random() % 90000, 10 - k, random() % 100);
+            k == 0 ? "" : ",", StockCode(static_cast<int>(random() % kStockPool)).c_str(),
+            static_cast<unsigned>(random() % 5000), static_cast<unsigned>(random() % 300),
+            static_cast<unsigned>(random() % 90000), static_cast<unsigned>(10 - k),
+            static_cast<unsigned>(random() % 100));
         answer += entry;
     }
     return answer + R"(],"bond":[],"fund":[]}})";
