@@ -9,6 +9,8 @@
 
 #include "analysis/HoldingsColumns.h"
 #include "fund/FundTable.h"
+#include "platform/IniFile.h"
+#include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
 #include "ranking/RankingFill.h"
 
@@ -23,8 +25,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -324,15 +326,8 @@ private Q_SLOTS:
     void aHangingServiceCanBeCancelled() {
         SilentPort silent;
         QVERIFY(silent.port() > 0);
-        QFile file(settingsPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QString settings = QString::fromUtf8(file.readAll());
-        file.close();
-        settings.replace(QRegularExpression(QStringLiteral("基金网站=[^\r\n]*")),
-                         QStringLiteral("基金网站=http://127.0.0.1:%1").arg(silent.port()));
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(settings.toUtf8());
-        file.close();
+        QVERIFY(IniFile::WriteValue(settingsPath().toStdString(), kServiceAddressSection, service::kFundSite,
+                                    "http://127.0.0.1:" + std::to_string(silent.port())));
 
         QSignalSpy finished(&trend_->job(), &BatchJob::finished);
         click(QStringLiteral("按钮31"));
@@ -341,7 +336,12 @@ private Q_SLOTS:
         QVERIFY(!window_->findChild<QAbstractButton*>(QStringLiteral("按钮31"))->isEnabled());
         QTest::qWait(200);
         QVERIFY(finished.isEmpty());
-        dialog->cancel();
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            cancel = button->text() == QStringLiteral("取消") ? button : cancel;
+        }
+        QVERIFY(cancel != nullptr);
+        cancel->click();
         QCOMPARE(finished.count(), 1);
         QVERIFY(!trend_->job().isRunning());
         QVERIFY(window_->findChild<QAbstractButton*>(QStringLiteral("按钮31"))->isEnabled());
