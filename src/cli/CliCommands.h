@@ -21,6 +21,13 @@ int RunMovesCommand(const Arguments& args, std::ostream& out, std::ostream& err)
 int RunExplainCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunBacktestCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunHoldingsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunRatingCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunTrendCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// True when the command line asks for a picture (--png): the chart texts
+// then need a QGuiApplication.
+bool CliDrawsPictures(int argc, char** argv);
 
 // The whole command line: dispatches to the subcommands.
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -30,6 +30,9 @@ constexpr Command kCommands[] = {
      &RunBacktestCommand},
     {"profile", "fill the profile columns of the ranking (or given funds) from the services",
      &RunProfileCommand},
+    {"holdings", "the stocks funds hold, with --diagnose their diagnosis and sums", &RunHoldingsCommand},
+    {"rating", "a stock's analyst ratings and their score, --png the rating chart", &RunRatingCommand},
+    {"trend", "a fund's last 180 net values and averages, --png the trend chart", &RunTrendCommand},
 };
 
 void PrintUsage(std::ostream& out) {
@@ -43,6 +46,15 @@ void PrintUsage(std::ostream& out) {
 }
 
 } // namespace
+
+bool CliDrawsPictures(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--png") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 int RunCli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     Arguments args;

@@ -4,6 +4,7 @@
 #include "history/HistoryDialogs.h"
 #include "lists/BrowserLinks.h"
 
+#include "analysis/Holdings.h"
 #include "lists/ListActions.h"
 #include "lists/ListNotices.h"
 #include "lists/SafeLinks.h"
@@ -175,7 +176,8 @@ void ListInteractions::dropStockHolders(const FundList* list, const QString& tar
         notify(1000, Q(kStockHoldersNotReadyNotice), 2);
         return;
     }
-    const int removed = DropStockHolders(*list, *target);
+    // Every selected stock counts, not only the current row's.
+    const int removed = holdings::RemoveFundsHolding(*list, *target);
     if (removed >= 0) {
         notify(1000, Q(DroppedStockHoldersNotice(removed)), 0);
     }

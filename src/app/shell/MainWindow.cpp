@@ -7,6 +7,8 @@
 #include "history/HistoryController.h"
 #include "profiles/ProfileController.h"
 #include "lists/ExportController.h"
+#include "ranking/FilterWindow.h"
+#include "analysis/AnalysisControllers.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
@@ -136,6 +138,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     new PortfolioController(*this, *ui_->高级选择夹1); // owned by this window; after ListInteractions
     cloud_ = new CloudFeatures(*this, *ui_->高级选择夹1); // owned by this window
     new HistoryController(*this, *ui_->高级选择夹1);  // owned by this window; before the settings binding
+    InstallAnalysisControllers(*this, *ui_->高级选择夹1);
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);

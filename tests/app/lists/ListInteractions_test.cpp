@@ -613,10 +613,10 @@ private Q_SLOTS:
         QFETCH(int, menuItem);
         QFETCH(QString, targetName);
         const QString heldName = QStringLiteral("超级列表框_基金持仓2");
-        // Until the holdings lists exist the items say so.
+        // The holdings page's lists are there from the start: without a
+        // current stock row the items do nothing.
         chooseFromMenu(view(heldName), menuItem);
-        QCOMPARE(notices_.size(), 1u);
-        QCOMPARE(notices_.back().text, Q(kStockHoldersNotReadyNotice));
+        QCOMPARE(notices_.size(), 0u);
 
         FundList& held = attachList(heldName);
         FundList& funds = attachList(QStringLiteral("超级列表框_基金持仓1"));

@@ -1,0 +1,127 @@
+#include "analysis/BatchJob.h"
+
+#include <QMetaObject>
+
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace fs::gui {
+
+// What the worker and the job share. The worker reaches the job only
+// through post(), which does nothing once the job has let go.
+struct BatchJob::State {
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    BatchJob* job = nullptr;
+
+    void post(std::function<void(BatchJob&)> call) {
+        std::lock_guard lock(mutex);
+        if (job == nullptr) {
+            return;
+        }
+        BatchJob* target = job;
+        QMetaObject::invokeMethod(
+            target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
+    }
+    void letGo() {
+        std::lock_guard lock(mutex);
+        job = nullptr;
+    }
+};
+
+BatchJob::BatchJob(QWidget& dialogParent, QString title, QObject* parent)
+    : QObject(parent), dialogParent_(&dialogParent), title_(std::move(title)) {}
+
+BatchJob::~BatchJob() {
+    if (state_) {
+        state_->cancel = true;
+        state_->letGo();
+    }
+}
+
+bool BatchJob::start(Work work) {
+    if (isRunning()) {
+        return false;
+    }
+    auto state = std::make_shared<State>();
+    state->job = this;
+    state_ = state;
+
+    auto* dialog = new QProgressDialog(dialogParent_); // owned by the window
+    dialog->setObjectName(QStringLiteral("批量请求进度"));
+    dialog->setWindowTitle(title_);
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumDuration(0);
+    dialog->setRange(0, 0);
+    dialog->setLabelText(QStringLiteral("正在连接……"));
+    connect(dialog, &QProgressDialog::canceled, this, &BatchJob::cancel);
+    dialog_ = dialog;
+    dialog->show();
+
+    RequestBatch batch;
+    batch.cancel = &state->cancel;
+    batch.progress = [state](int done, int total, const std::string& item) {
+        const QString text = QString::fromStdString(item);
+        state->post([done, total, text](BatchJob& job) { job.showProgress(done, total, text); });
+    };
+    try {
+        std::thread([state, batch, work = std::move(work)] {
+            std::function<void()> apply = work(batch);
+            state->post([state, apply = std::move(apply)](BatchJob& job) { job.finish(state, apply); });
+        }).detach();
+    } catch (const std::system_error&) {
+        finish(state, {});
+        return false;
+    }
+    return true;
+}
+
+void BatchJob::showProgress(int done, int total, const QString& item) {
+    if (!dialog_ || !state_ || state_->cancel) {
+        return;
+    }
+    dialog_->setRange(0, total);
+    dialog_->setValue(done);
+    dialog_->setLabelText(QStringLiteral("%1：%2 / %3  %4").arg(title_).arg(done + 1).arg(total).arg(item));
+}
+
+void BatchJob::cancel() {
+    if (!state_) {
+        return;
+    }
+    // The request under way may take until its timeout to give up; the
+    // window does not wait for it, and what it brings is dropped.
+    state_->cancel = true;
+    state_->letGo();
+    state_.reset();
+    closeDialog();
+    Q_EMIT finished();
+}
+
+void BatchJob::finish(const std::shared_ptr<State>& state, const std::function<void()>& apply) {
+    if (state != state_) {
+        return;
+    }
+    state_->letGo();
+    state_.reset();
+    closeDialog();
+    if (apply) {
+        apply();
+    }
+    Q_EMIT finished();
+}
+
+void BatchJob::closeDialog() {
+    if (dialog_) {
+        dialog_->hide();
+        dialog_->deleteLater();
+        dialog_ = nullptr;
+    }
+}
+
+} // namespace fs::gui
