@@ -2,18 +2,17 @@
 
 #include "ui_MainWindow.h"
 
+#include "analysis/AnalysisControllers.h"
 #include "cloud/CloudFeatures.h"
 #include "download/DownloadController.h"
 #include "history/HistoryController.h"
-#include "profiles/ProfileController.h"
 #include "lists/ExportController.h"
-#include "ranking/FilterWindow.h"
-#include "analysis/AnalysisControllers.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
 #include "lists/ListToolControllers.h"
 #include "portfolio/PortfolioController.h"
+#include "profiles/ProfileController.h"
 #include "ranking/FilterWindow.h"
 #include "ranking/RankingController.h"
 #include "shell/AppContext.h"
@@ -133,11 +132,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     new DownloadController(*this);                                   // owned by this window
     new ProfileController(*this);                                    // owned by this window
     InstallListToolControllers(*this, *ui_->高级选择夹1);
-    new ListInteractions(this);                     // owned by this window
-    new ExportController(*this, *ui_->高级选择夹1); // owned by this window
-    new PortfolioController(*this, *ui_->高级选择夹1); // owned by this window; after ListInteractions
+    new ListInteractions(this);                           // owned by this window
+    new ExportController(*this, *ui_->高级选择夹1);       // owned by this window
+    new PortfolioController(*this, *ui_->高级选择夹1);    // owned by this window; after ListInteractions
     cloud_ = new CloudFeatures(*this, *ui_->高级选择夹1); // owned by this window
-    new HistoryController(*this, *ui_->高级选择夹1);  // owned by this window; before the settings binding
+    new HistoryController(*this, *ui_->高级选择夹1);      // owned by this window; before the settings binding
     InstallAnalysisControllers(*this, *ui_->高级选择夹1);
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
