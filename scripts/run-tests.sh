@@ -5,13 +5,18 @@
 # FUNDSCORER_NO_SANITIZE=1 skips the sanitizer pass, FUNDSCORER_NO_FUZZ=1 the
 # fuzz pass; FUNDSCORER_SANITIZE_GUI=0 leaves the GUI tests out of the
 # sanitizer pass (a quicker run on a slow machine).
+# The tests that drive the program through the fixture server run with every
+# service on a port of its own in the main pass (a request sent under the
+# wrong service key then fails) and with one port for all in the sanitizer
+# pass, so both ways of serving stay covered without a third run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 "$here/scripts/setup.sh"
 jobs="$(nproc)"
 log="$(mktemp)"
-ctest --test-dir "${FUNDSCORER_BUILD_DIR:-$here/build}" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
+FUNDSCORER_FIXTURE_PORTS=per-service \
+    ctest --test-dir "${FUNDSCORER_BUILD_DIR:-$here/build}" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
 # ctest's closing line, "100% tests passed, 0 tests failed out of 425", restated
 # at the very end so the result is the last thing a reader sees.
 summary="$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 \1/p' "$log" |
@@ -38,7 +43,7 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
         # shellcheck disable=SC2086
         cmake --build "$asan" -j "$jobs" --target $core_tests fundscorer-cli fundscorer-fixtures
     fi
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    FUNDSCORER_FIXTURE_PORTS=shared ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         LSAN_OPTIONS=suppressions="$here/tests/support/lsan.supp" \
         ctest --test-dir "$asan" --output-on-failure -j "$jobs" "${exclude[@]}"
 fi

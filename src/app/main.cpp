@@ -1,5 +1,6 @@
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
+#include "shell/QtTranslations.h"
 #include "shell/SingleInstance.h"
 #include "trading/BrowserEnvironment.h"
 
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     fs::gui::PrepareEmbeddedBrowsers();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("fundscorer"));
+    // Before the first message box, which may be the single-instance one.
+    fs::gui::InstallQtTranslations(app);
 
     fs::gui::SingleInstance instance;
     if (!instance.tryAcquire()) {

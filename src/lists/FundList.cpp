@@ -22,6 +22,7 @@ FundList& FundList::operator=(const FundList& other) {
         columns_ = other.columns_;
         rows_ = other.rows_;
         currentRow_ = other.currentRow_;
+        startsOver_ = true;
     }
     return *this;
 }
@@ -30,6 +31,7 @@ FundList::FundList(FundList&& other) noexcept : columns_(other.columns_) {
     BulkChange bulk(other);
     rows_ = std::move(other.rows_);
     other.rows_.clear();
+    other.startsOver_ = true;
     currentRow_ = std::exchange(other.currentRow_, -1);
 }
 
@@ -41,6 +43,8 @@ FundList& FundList::operator=(FundList&& other) noexcept {
         rows_ = std::move(other.rows_);
         other.rows_.clear();
         currentRow_ = std::exchange(other.currentRow_, -1);
+        startsOver_ = true;
+        other.startsOver_ = true;
     }
     return *this;
 }
@@ -111,6 +115,11 @@ int FundList::insertRow(int at) {
         observer_->rowsAboutToBeInserted(at, at);
     }
     rows_.insert(rows_.begin() + at, Row{});
+    // A fill that puts its rows ahead of the old ones (or into an emptied
+    // list) starts the list over; a single insert does not.
+    if (at == 0 && bulkDepth_ > 0) {
+        startsOver_ = true;
+    }
     if (currentRow_ >= at) {
         ++currentRow_;
     }
@@ -174,6 +183,7 @@ void FundList::clear() {
     BulkChange bulk(*this);
     rows_.clear();
     currentRow_ = -1;
+    startsOver_ = true;
 }
 
 void FundList::setCurrentRow(int row) {
@@ -245,6 +255,7 @@ bool FundList::reorder(const std::vector<int>& order) {
     }
     rows_ = std::move(sorted);
     currentRow_ = newCurrent;
+    startsOver_ = true;
     return true;
 }
 
@@ -258,13 +269,21 @@ void FundList::endBulkChange() {
     if (bulkDepth_ == 0) {
         return;
     }
-    if (--bulkDepth_ == 0 && observer_) {
+    if (--bulkDepth_ > 0) {
+        return;
+    }
+    const bool startedOver = std::exchange(startsOver_, false);
+    if (observer_) {
         observer_->bulkChangeEnded();
+    }
+    if (observer_ && startedOver) {
+        observer_->rowsStartedOver();
     }
 }
 
 void FundList::renumber() {
     BulkChange bulk(*this);
+    startsOver_ = true;
     for (int i = 0; i < rowCount(); ++i) {
         setCell(i, 0, std::to_string(i + 1));
     }

@@ -32,6 +32,12 @@ public:
     // The list no longer reports to this observer: it is being destroyed or
     // another observer took its place. The observer must forget the list.
     virtual void listDetached() {}
+    // Follows bulkChangeEnded when that change made the list start over: it
+    // was emptied and refilled, got rows put at its head, was sorted or was
+    // renumbered after a filter. What a view showed before says nothing about
+    // the new rows, so it shows the first row again. Edits in place, appends
+    // and removals keep the view where it is.
+    virtual void rowsStartedOver() {}
 };
 
 // The table of cells behind every fund list: rows of texts (UTF-8) under a
@@ -114,6 +120,7 @@ private:
     std::vector<Row> rows_;
     int currentRow_ = -1;
     int bulkDepth_ = 0;
+    bool startsOver_ = false; // set within the running bulk change
     FundListObserver* observer_ = nullptr;
 };
 

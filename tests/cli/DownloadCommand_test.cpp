@@ -3,12 +3,14 @@
 #include "fixtures/FixtureServer.h"
 #include "fixtures/MarketTestSupport.h"
 #include "fixtures/ServiceFixtures.h"
+#include "fixtures/ServiceServers.h"
 #include "fund/FundTable.h"
 #include "fund/MarketDownload.h"
 #include "fund/MarketListEndpoints.h"
 #include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
+#include "support/FixturePorts.h"
 #include "support/TempDir.h"
 
 #include <QProcess>
@@ -39,10 +41,8 @@ std::string FileBytes(const std::string& path) {
 class DownloadCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server_.Running());
-        services_.Register(server_);
-        ASSERT_TRUE(fixtures::ServiceFixtures::WriteSettingsFile(home_.file(std::string(kSettingsFileName)),
-                                                                 server_));
+        ASSERT_TRUE(servers_.Running());
+        ASSERT_TRUE(servers_.WriteSettingsFile(home_.file(std::string(kSettingsFileName))));
         SetDataDirectoryOverride(home_.path());
     }
     void TearDown() override { SetDataDirectoryOverride(""); }
@@ -61,7 +61,8 @@ protected:
     std::shared_ptr<fixtures::Market> market_ =
         std::make_shared<fixtures::Market>(fixtures::test::SmallMarket(80, 11));
     fixtures::ServiceFixtures services_{market_};
-    fixtures::FixtureServer server_;
+    fixtures::ServiceServers servers_{services_, test::FixturePorts()};
+    fixtures::FixtureServer& server_ = servers_.Server(service::kFundList);
     test::TempDir home_;
     std::ostringstream out_;
     std::ostringstream err_;

@@ -318,3 +318,111 @@ TEST(FundListObserverTest, CopiesAndMovesLeaveEachObserverWithItsOwnList) {
 
 } // namespace
 } // namespace fs
+
+namespace fs {
+namespace {
+
+// Counts the bulk changes that ended, and which of them started the list over.
+class StartOverObserver : public FundListObserver {
+public:
+    int ended = 0;
+    int startedOver = 0;
+
+    void bulkChangeBegun() override {}
+    void bulkChangeEnded() override { ++ended; }
+    void rowsAboutToBeInserted(int, int) override {}
+    void rowsInserted() override {}
+    void rowsAboutToBeRemoved(int, int) override {}
+    void rowsRemoved() override {}
+    void cellChanged(int, int) override {}
+    void currentRowChanged(int) override {}
+    void selectionChanged() override {}
+    void rowsStartedOver() override {
+        // Always after the end of the change it belongs to.
+        EXPECT_EQ(startedOver, ended - 1);
+        ++startedOver;
+    }
+};
+
+void AppendRows(FundList& list, int rows) {
+    for (int i = 0; i < rows; ++i) {
+        list.setCell(list.insertRow(), 1, "x");
+    }
+}
+
+// Which changes leave the rows a view showed meaningless (so it shows the
+// first row again) and which keep them where they were.
+TEST(FundListStartOverTest, FillsSortsAndFiltersStartOverEditsDoNot) {
+    const struct {
+        const char* name;
+        void (*change)(FundList&);
+        bool startsOver;
+    } cases[] = {
+        {"refill",
+         [](FundList& l) {
+             const BulkChange bulk(l);
+             l.clear();
+             AppendRows(l, 5);
+         },
+         true},
+        {"clear", [](FundList& l) { l.clear(); }, true},
+        {"rows put at the head",
+         [](FundList& l) {
+             const BulkChange bulk(l);
+             l.insertRow(0);
+             l.insertRow(1);
+         },
+         true},
+        {"sort",
+         [](FundList& l) {
+             l.reorder({2, 1, 0, 3});
+         },
+         true},
+        {"filter",
+         [](FundList& l) {
+             const BulkChange bulk(l);
+             l.removeRows({0, 2});
+             l.renumber();
+         },
+         true},
+        {"copy of another list", [](FundList& l) { l = FundList(l.columns()); }, true},
+        {"rows appended",
+         [](FundList& l) {
+             const BulkChange bulk(l);
+             AppendRows(l, 3);
+         },
+         false},
+        {"rows removed",
+         [](FundList& l) {
+             l.removeRows({1, 3});
+         },
+         false},
+        {"cells written in bulk",
+         [](FundList& l) {
+             const BulkChange bulk(l);
+             l.setCell(1, 2, "y");
+         },
+         false},
+        {"one row put at the head", [](FundList& l) { l.insertRow(0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FundList list(ThreeColumns());
+        AppendRows(list, 4);
+        StartOverObserver observer;
+        list.setObserver(&observer);
+        c.change(list);
+        EXPECT_EQ(observer.startedOver, c.startsOver ? 1 : 0);
+        // The next change starts afresh.
+        list.setCell(0, 2, "z");
+        {
+            const BulkChange bulk(list);
+            list.setCell(0, 2, "w");
+        }
+        EXPECT_EQ(observer.startedOver, c.startsOver ? 1 : 0);
+        list.removeObserver(&observer);
+    }
+}
+
+} // namespace
+} // namespace fs

@@ -7,6 +7,7 @@
 #include "lists/FundList.h"
 #include "lists/ListExport.h"
 #include "lists/RankingTextFile.h"
+#include "platform/DataDirectory.h"
 #include "toolkit/NumberText.h"
 
 #include <QDateTime>
@@ -31,6 +32,7 @@ const char16_t* const kEmptyListNotice = u"空列表，逗我玩呢？";
 const char16_t* const kExportedText = u"导出成功！";
 const char16_t* const kExportFailedText = u"导出失败！";
 const char16_t* const kWriteFailedNotice = u"写出基金列表失败！\r\n\r\n无法在这个文件夹里写入文件：\r\n";
+const char16_t* const kWrittenNotice = u"基金列表已写入：\r\n\r\n";
 
 const char16_t* const kHtmlTableFilter = u"*.xls";
 const char16_t* const kWorkbookFilter = u"Excel 工作簿 (*.xlsx)";
@@ -81,6 +83,13 @@ public:
 
 QString DesktopDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+QString FolderForUserFiles(const QString& desktop) {
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir()) {
+        return desktop;
+    }
+    return QString::fromStdString(DataDirectory());
 }
 
 QString ExportFileNameFrom(const QFileDialog& dialog) {
@@ -137,9 +146,12 @@ QFileDialog& ExportController::fileDialog() {
         dialog_->setObjectName(QStringLiteral("通用对话框1"));
         dialog_->setAcceptMode(QFileDialog::AcceptSave);
         dialog_->setFileMode(QFileDialog::AnyFile);
-        dialog_->setNameFilters({Q(kHtmlTableFilter), Q(kWorkbookFilter)});
-        dialog_->setDefaultSuffix(Q(kHtmlTableSuffix));
-        dialog_->setDirectory(desktop_);
+        // The workbook first: every spreadsheet program opens it, while the
+        // HTML table stays for the tools that expect the old kind.
+        dialog_->setNameFilters({Q(kWorkbookFilter), Q(kHtmlTableFilter)});
+        dialog_->selectNameFilter(Q(kWorkbookFilter));
+        dialog_->setDefaultSuffix(Q(kWorkbookSuffix));
+        dialog_->setDirectory(FolderForUserFiles(desktop_));
         QFileDialog* dialog = dialog_.data();
         connect(dialog, &QFileDialog::filterSelected, dialog,
                 [dialog](const QString& filter) { dialog->setDefaultSuffix(SuffixForFilter(filter)); });
@@ -182,12 +194,17 @@ void ExportController::writeTopFunds() {
     const std::int64_t count = WholeNumberOf(box ? box->text().toStdString() : std::string());
     const FundList* ranking = ListOfView(pages_, kRankingView);
     const FundList empty;
+    const QString folder = FolderForUserFiles(desktop_);
     const std::string path =
-        WriteRankingTextFile(ranking ? *ranking : empty, count, QFile::encodeName(desktop_).toStdString(),
+        WriteRankingTextFile(ranking ? *ranking : empty, count, QFile::encodeName(folder).toStdString(),
                              QDateTime::currentDateTime());
     if (path.empty()) {
-        notice_(2000, Q(kWriteFailedNotice) + desktop_, 2);
+        notice_(2000, Q(kWriteFailedNotice) + folder, 2);
+        return;
     }
+    // Without the name the user would have to go looking for the file,
+    // the more so when it went to the data directory.
+    notice_(2000, Q(kWrittenNotice) + QFile::decodeName(QByteArray::fromStdString(path)), 1);
 }
 
 } // namespace fs::gui

@@ -20,15 +20,15 @@ namespace fs::gui {
 // "写出基金列表N个" of the ranking page.
 //
 // The spreadsheet buttons share one save dialog, 通用对话框1, that starts in
-// the user's desktop folder and offers the HTML table ("*.xls", the default)
-// and a real Excel workbook ("*.xlsx"). Cancelling the dialog cancels the
+// the user's desktop folder and offers a real Excel workbook ("*.xlsx", the
+// default) and the HTML table ("*.xls"). Cancelling the dialog cancels the
 // export without a word; otherwise a message box says "导出成功！" or
 // "导出失败！".
 //
 // "写出基金列表N个" writes the top N funds of the ranking list to the dated
-// text file on the desktop, silently; a write that fails is reported by a
-// short notice, so the user does not go looking for a file that is not
-// there.
+// text file on the desktop, or in the data directory when there is no
+// desktop folder; a short notice names the file written, or the folder that
+// could not be written.
 class ExportController : public QObject {
     Q_OBJECT
 
@@ -73,6 +73,10 @@ private:
 
 // The current user's desktop folder.
 QString DesktopDirectory();
+
+// Where files for the user go: `desktop` when that folder exists, else the
+// data directory (a machine without a desktop folder is common on Linux).
+QString FolderForUserFiles(const QString& desktop);
 
 // The file name `dialog` was accepted with. A name typed without a suffix
 // gets the one of the chosen file type (dialogs that ignore the default

@@ -135,6 +135,10 @@ void FundListModel::selectionChanged() {
     Q_EMIT listSelectionChanged();
 }
 
+void FundListModel::rowsStartedOver() {
+    Q_EMIT listStartedOver();
+}
+
 void FundListModel::listDetached() {
     if (!resetting_) {
         beginResetModel();

@@ -41,6 +41,9 @@ Q_SIGNALS:
     // The list's own current row or selection changed (not through the view).
     void listCurrentRowChanged(int row);
     void listSelectionChanged();
+    // A bulk change made the list start over (refilled, sorted, filtered);
+    // sent after the reset.
+    void listStartedOver();
 
 private:
     void bulkChangeBegun() override;
@@ -53,6 +56,7 @@ private:
     void currentRowChanged(int row) override;
     void selectionChanged() override;
     void listDetached() override;
+    void rowsStartedOver() override;
 
     FundList* list_ = nullptr;
     bool resetting_ = false;

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimer>
 
@@ -34,6 +36,14 @@ public:
         connect(&model, &QAbstractItemModel::modelReset, this, [this] {
             showListSelection();
             showListCurrentRow();
+        });
+        // Comes after the reset, so it also undoes the scroll to the current
+        // row that a sort moved far down: the user asked to see the new
+        // order, and a fresh fill's best fund is row 1.
+        connect(&model, &FundListModel::listStartedOver, this, [this] {
+            if (view_) {
+                view_->scrollToTop();
+            }
         });
         showListSelection();
         showListCurrentRow();
@@ -142,6 +152,24 @@ int CompactRowHeight(const QTableView& view) {
     return view.fontMetrics().height() + 6;
 }
 
+// Column 0 holds the row number; lists of ten thousand rows and more need
+// five digits, and the form's 40 pixels cut them in most fonts.
+constexpr int kRowNumberDigits = 5;
+
+// What a cell of kRowNumberDigits digits needs in this view: the text, the
+// style's cell margins and the grid line.
+int RowNumberColumnWidth(const QTableView& view) {
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.font = view.font();
+    option.fontMetrics = view.fontMetrics();
+    option.features = QStyleOptionViewItem::HasDisplay;
+    option.displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    option.text = QString(kRowNumberDigits, QLatin1Char('8'));
+    const QSize cell = view.style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), &view);
+    return cell.width() + (view.showGrid() ? 1 : 0);
+}
+
 } // namespace
 
 void SetUpFundListView(QTableView& view, FundListModel& model) {
@@ -169,6 +197,8 @@ void SetUpFundListView(QTableView& view, FundListModel& model) {
             const int width = list->column(column).width;
             if (width <= 1) {
                 view.setColumnHidden(column, true);
+            } else if (column == 0) {
+                view.setColumnWidth(column, std::max(width, RowNumberColumnWidth(view)));
             } else {
                 view.setColumnWidth(column, width);
             }

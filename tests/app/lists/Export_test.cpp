@@ -1,5 +1,5 @@
-#include "shell/AppContext.h"
 #include "lists/ExportController.h"
+#include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -219,30 +220,37 @@ private Q_SLOTS:
         QCOMPARE(boxes[0].text, QStringLiteral("导出失败！"));
     }
 
-    void theSharedDialogProposesXlsFromTheDesktop() {
+    void theSharedDialogProposesXlsxFromTheDesktop() {
         ExportWindow window;
         QFileDialog& dialog = window.controller()->fileDialog();
         QCOMPARE(&window.controller()->fileDialog(), &dialog);
         QCOMPARE(dialog.objectName(), QStringLiteral("通用对话框1"));
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog.nameFilters(),
-                 QStringList({QStringLiteral("*.xls"), QStringLiteral("Excel 工作簿 (*.xlsx)")}));
-        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("xls"));
+        const QString workbook = QStringLiteral("Excel 工作簿 (*.xlsx)");
+        QCOMPARE(dialog.nameFilters(), QStringList({workbook, QStringLiteral("*.xls")}));
+        QCOMPARE(dialog.selectedNameFilter(), workbook);
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("xlsx"));
         QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(window.desktop()).canonicalPath());
 
         dialog.selectFile(window.desktop() + QStringLiteral("/基金"));
-        QVERIFY(ExportFileNameFrom(dialog).endsWith(QStringLiteral("/基金.xls")));
-
-        // Picking the workbook type makes it the suffix of a bare name.
-        const QString workbook = QStringLiteral("Excel 工作簿 (*.xlsx)");
-        dialog.selectNameFilter(workbook);
-        Q_EMIT dialog.filterSelected(workbook);
-        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("xlsx"));
-        dialog.selectFile(window.desktop() + QStringLiteral("/基金"));
         QVERIFY(ExportFileNameFrom(dialog).endsWith(QStringLiteral("/基金.xlsx")));
+
+        // Picking the HTML table makes .xls the suffix of a bare name.
+        dialog.selectNameFilter(QStringLiteral("*.xls"));
+        Q_EMIT dialog.filterSelected(QStringLiteral("*.xls"));
+        QCOMPARE(dialog.defaultSuffix(), QStringLiteral("xls"));
+        dialog.selectFile(window.desktop() + QStringLiteral("/基金"));
+        QVERIFY(ExportFileNameFrom(dialog).endsWith(QStringLiteral("/基金.xls")));
     }
 
-    void writeTopFundsWritesTheRankingFileSilently_data() {
+    void withoutADesktopTheDialogStartsInTheDataDirectory() {
+        ExportWindow window;
+        window.controller()->setDesktopDirectory(window.file(QStringLiteral("no desktop")));
+        QFileDialog& dialog = window.controller()->fileDialog();
+        QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(window.file(QString())).canonicalPath());
+    }
+
+    void writeTopFundsWritesTheRankingFileAndNamesIt_data() {
         QTest::addColumn<QString>("countText");
         QTest::addColumn<int>("lines");
 
@@ -252,7 +260,7 @@ private Q_SLOTS:
         QTest::newRow("not_a_number") << "abc" << 1;
     }
 
-    void writeTopFundsWritesTheRankingFileSilently() {
+    void writeTopFundsWritesTheRankingFileAndNamesIt() {
         QFETCH(QString, countText);
         QFETCH(int, lines);
         ExportWindow window;
@@ -275,11 +283,16 @@ private Q_SLOTS:
             QVERIFY(
                 text.contains(QStringLiteral("\r\n1 丨 000001 丨 华夏成长混 丨 1.25 丨 -0.5 丨 2 丨 \r\n")));
         }
-        QVERIFY(window.notices.empty());
+        QCOMPARE(window.notices.size(), std::size_t{1});
+        QCOMPARE(window.notices[0].text,
+                 QStringLiteral("基金列表已写入：\r\n\r\n") + window.desktop() + QLatin1Char('/') + files[0]);
+        QCOMPARE(window.notices[0].sound, 1);
         QVERIFY(ShownMessageBoxes().empty());
     }
 
-    void aRankingFileThatCannotBeWrittenIsReported() {
+    // Many Linux accounts have no desktop folder: the file goes to the data
+    // directory, and the notice says so by naming it.
+    void withoutADesktopTheRankingFileGoesToTheDataDirectory() {
         ExportWindow window;
         FillFunds(AppContext::Instance().rankingList(), 2);
         const QString missing = window.file(QStringLiteral("no desktop"));
@@ -287,8 +300,29 @@ private Q_SLOTS:
 
         window.click(QStringLiteral("按钮_写出基金"));
 
+        QVERIFY(!QFileInfo::exists(missing));
+        const QStringList files =
+            QDir(window.file(QString())).entryList({QStringLiteral("今日基金排行_*.txt")}, QDir::Files);
+        QCOMPARE(files.size(), 1);
         QCOMPARE(window.notices.size(), std::size_t{1});
-        QVERIFY(window.notices[0].text.contains(missing));
+        QVERIFY2(window.notices[0].text.endsWith(QLatin1Char('/') + files[0]),
+                 qPrintable(window.notices[0].text));
+        QVERIFY(QFileInfo(window.notices[0].text.section(QStringLiteral("\r\n"), -1)).isFile());
+        QCOMPARE(window.notices[0].sound, 1);
+    }
+
+    void aRankingFileThatCannotBeWrittenIsReported() {
+        ExportWindow window;
+        FillFunds(AppContext::Instance().rankingList(), 2);
+        // A folder nobody may create files in, not even root.
+        const QString closed = QStringLiteral("/proc");
+        window.controller()->setDesktopDirectory(closed);
+
+        window.click(QStringLiteral("按钮_写出基金"));
+
+        QCOMPARE(window.notices.size(), std::size_t{1});
+        QVERIFY(window.notices[0].text.startsWith(QStringLiteral("写出基金列表失败！")));
+        QVERIFY(window.notices[0].text.endsWith(closed));
         QCOMPARE(window.notices[0].sound, 2);
         QVERIFY(ShownMessageBoxes().empty());
     }

@@ -3,7 +3,9 @@
 
 #include "lists/FundListColumns.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QtTest>
@@ -27,6 +29,72 @@ void FillRanking(FundList& list, int rows) {
         list.setCell(row, 12, std::to_string(300 - i));
     }
 }
+
+// Changes a list the way the list features do, for the scroll tests.
+struct ListChange {
+    const char* name;
+    void (*apply)(FundList&);
+    bool showsTop; // else the view stays where it was
+};
+
+const ListChange kListChanges[] = {
+    {"ranking again",
+     [](FundList& list) {
+         const fs::BulkChange bulk(list);
+         list.clear();
+         FillRanking(list, 1000);
+     },
+     true},
+    {"smaller fund type",
+     [](FundList& list) {
+         const fs::BulkChange bulk(list);
+         list.clear();
+         FillRanking(list, 369);
+     },
+     true},
+    {"funds added at the top",
+     [](FundList& list) {
+         const fs::BulkChange bulk(list);
+         for (int i = 0; i < 3; ++i) {
+             list.setCell(list.insertRow(i), 1, "000001");
+         }
+     },
+     true},
+    {"sort",
+     [](FundList& list) {
+         std::vector<int> order;
+         for (int row = list.rowCount() - 1; row >= 0; --row) {
+             order.push_back(row);
+         }
+         list.reorder(order);
+     },
+     true},
+    {"filter",
+     [](FundList& list) {
+         std::vector<int> odd;
+         for (int row = 1; row < list.rowCount(); row += 2) {
+             odd.push_back(row);
+         }
+         const fs::BulkChange bulk(list);
+         list.removeRows(odd);
+         list.renumber();
+     },
+     true},
+    {"funds appended",
+     [](FundList& list) {
+         const fs::BulkChange bulk(list);
+         for (int i = 0; i < 3; ++i) {
+             list.setCell(list.insertRow(), 1, "000001");
+         }
+     },
+     false},
+    {"rows deleted further down",
+     [](FundList& list) {
+         list.removeRows({700, 701, 702});
+     },
+     false},
+    {"cell edited", [](FundList& list) { list.setCell(310, 2, "改名"); }, false},
+};
 
 QString Text(const FundListModel& model, int row, int column) {
     return model.data(model.index(row, column)).toString();
@@ -249,6 +317,83 @@ private Q_SLOTS:
         QVERIFY(!view.selectionModel()->isRowSelected(2, {}));
         QCOMPARE(view.currentIndex().row(), 1);
         QCOMPARE(list_->currentRow(), 1);
+    }
+
+    // The user scrolled to row 300 and selected it; then the list changes.
+    void viewShowsTheFirstRowWhenTheListStartsOver_data() {
+        QTest::addColumn<int>("change");
+        for (int i = 0; i < static_cast<int>(std::size(kListChanges)); ++i) {
+            QTest::addRow("%s", kListChanges[i].name) << i;
+        }
+    }
+
+    void viewShowsTheFirstRowWhenTheListStartsOver() {
+        QFETCH(int, change);
+        const ListChange& c = kListChanges[change];
+        FillRanking(*list_, 1000);
+        QTableView view;
+        fs::gui::SetUpFundListView(view, *model_);
+        view.resize(700, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.selectRow(300);
+        view.scrollTo(model_->index(300, 0), QAbstractItemView::PositionAtTop);
+        QCOMPARE(view.rowAt(0), 300);
+        const int before = view.verticalScrollBar()->value();
+        const std::string selectedCode(list_->cell(300, 1));
+
+        c.apply(*list_);
+        QApplication::processEvents();
+
+        if (c.showsTop) {
+            QCOMPARE(view.verticalScrollBar()->value(), 0);
+            QCOMPARE(view.rowAt(0), 0);
+        } else {
+            QCOMPARE(view.verticalScrollBar()->value(), before);
+        }
+        // Whatever the view shows, the selected fund stays selected (a fill
+        // replaces it, so nothing is selected then).
+        const std::vector<int> selected = list_->selectedRows();
+        for (const int row : selected) {
+            QVERIFY(view.selectionModel()->isRowSelected(row, {}));
+            QCOMPARE(std::string(list_->cell(row, 1)), selectedCode);
+        }
+        if (QByteArray(c.name) == "sort") {
+            QCOMPARE(selected, std::vector<int>{699});
+            QCOMPARE(view.currentIndex().row(), 699);
+        }
+    }
+
+    void rowNumberColumnFitsFiveDigits_data() {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("ranking and my query") << 0;
+        QTest::newRow("popularity and stash") << 1;
+        QTest::newRow("home") << 2;
+    }
+
+    void rowNumberColumnFitsFiveDigits() {
+        QFETCH(int, layout);
+        FundList list(layout == 0   ? fs::RankingListLayout()
+                      : layout == 1 ? fs::PopularityListLayout()
+                                    : fs::HomeListLayout());
+        FundListModel model(list);
+        QTableView view;
+        fs::gui::SetUpFundListView(view, model);
+        view.resize(700, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        {
+            const fs::BulkChange bulk(list);
+            for (const char* number : {"1", "9999", "10000", "88888"}) {
+                list.setCell(list.insertRow(), 0, number);
+            }
+        }
+        QApplication::processEvents();
+        // What the widest row number needs, as the view itself measures it.
+        const int needed = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(0);
+        QVERIFY2(view.columnWidth(0) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(view.columnWidth(0)).arg(needed)));
+        QVERIFY(view.columnWidth(0) >= 40);
     }
 
     void viewSurvivesTheListAndTheModel() {
