@@ -2,19 +2,19 @@
 
 #include "ui_MainWindow.h"
 
-#include "shell/AppContext.h"
 #include "download/DownloadController.h"
 #include "lists/ExportController.h"
-#include "ranking/FilterWindow.h"
 #include "analysis/AnalysisControllers.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
 #include "lists/ListToolControllers.h"
+#include "ranking/FilterWindow.h"
+#include "ranking/RankingController.h"
+#include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
 #include "shell/NoticeWindow.h"
 #include "shell/ProgramPictures.h"
-#include "ranking/RankingController.h"
 #include "shell/SettingsBinding.h"
 #include "shell/StartupTask.h"
 #include "shell/UpdateLauncher.h"
@@ -22,8 +22,8 @@
 
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
-#include "platform/DataDirectory.h"
 #include "lists/FundListColumns.h"
+#include "platform/DataDirectory.h"
 #include "toolkit/NumberText.h"
 
 #include "pages/AlgorithmPage.h"
@@ -49,9 +49,11 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QTableView>
 #include <QTimer>
@@ -72,6 +74,7 @@ constexpr int kBatchQueryPage = 9;
 constexpr int kPortfolioPage = 11;
 
 constexpr int kClockIntervalMs = 1000;
+constexpr int kSmallestTopBarGap = 16;
 constexpr int kBatchQueryIntervalMs = 1000;
 constexpr int kShortestPortfolioRefreshS = 60;
 
@@ -111,6 +114,7 @@ int PortfolioRefreshMs(const QString& secondsText) {
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()) {
     ui_->setupUi(this);
     addPages();
+    holdTopBarInPlace();
 
     openFundTables();
     ui_->高级选择夹1->setCurrentIndex(kHomePage);
@@ -123,7 +127,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     new RankingController(*this, *ui_->高级选择夹1, *filterWindow_); // owned by this window
     new DownloadController(*this);                                   // owned by this window
     InstallListToolControllers(*this, *ui_->高级选择夹1);
-    new ListInteractions(this); // owned by this window
+    new ListInteractions(this);                     // owned by this window
     new ExportController(*this, *ui_->高级选择夹1); // owned by this window
     InstallAnalysisControllers(*this, *ui_->高级选择夹1);
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
@@ -164,6 +168,23 @@ void MainWindow::addPages() {
     tabs->addTab(new ContactPage(tabs), QStringLiteral("联系方式"));
     tabs->addTab(new StashPage(tabs), QStringLiteral("待定"));
     tabs->setCurrentIndex(kHomePage);
+}
+
+void MainWindow::holdTopBarInPlace() {
+    // The bar is packed from the left and its spare room goes to its end, so
+    // resizing the window moves none of its controls. The gap before the
+    // download buttons puts them at the right edge of the smallest window
+    // the pages allow.
+    QHBoxLayout* bar = ui_->topBarLayout;
+    QSpacerItem* gap = ui_->topBarSpacer;
+    const int content = bar->sizeHint().width() - gap->sizeHint().width();
+    // The bar and the tab control share the window's width.
+    const int room = ui_->高级选择夹1->minimumSizeHint().width();
+    const int width = std::max(kSmallestTopBarGap, room - content);
+    gap->changeSize(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    bar->addStretch(1);
+    ui_->topBar->setMinimumWidth(content + width);
+    bar->invalidate();
 }
 
 template <typename T> T* MainWindow::control(const QString& name) const {
@@ -354,6 +375,17 @@ void MainWindow::onClockTick() {
         break;
     default:
         break;
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A window manager that ignores the minimum size (a tiling one, or none
+    // at all) would squeeze the pages until their controls overlap; the
+    // window takes its minimum back once the resize is done.
+    const QSize least = minimumSize();
+    if (event->size().width() < least.width() || event->size().height() < least.height()) {
+        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
     }
 }
 

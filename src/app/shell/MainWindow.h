@@ -6,6 +6,7 @@
 
 class QTimer;
 class QCloseEvent;
+class QResizeEvent;
 class QShowEvent;
 
 namespace Ui {
@@ -43,9 +44,11 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void addPages();
+    void holdTopBarInPlace();
     void openFundTables();
     void createCompanionWindows();
     void attachFundLists();
