@@ -1,5 +1,5 @@
-#include "shell/AppContext.h"
 #include "download/DownloadController.h"
+#include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticeWindow.h"
@@ -7,6 +7,7 @@
 #include "fund/FundTable.h"
 #include "fund/MarketDownload.h"
 #include "platform/TableStore.h"
+#include "support/FixturePorts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -87,17 +88,21 @@ private:
                                     .filePath(QStringLiteral("../fixtures/fundscorer-fixtures"));
         QVERIFY2(QFileInfo::exists(program), "build fundscorer-fixtures first");
         fixtures_ = std::make_unique<QProcess>();
-        fixtures_->start(program,
-                         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
-                                     QStringLiteral("50"), QStringLiteral("--seed"), QStringLiteral("3"),
-                                     QStringLiteral("--settings"), settingsPath()} +
-                             extra);
+        QStringList arguments{
+            QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),    QStringLiteral("50"),
+            QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--settings"), settingsPath()};
+        if (fs::test::FixturePortPerService()) {
+            arguments << QStringLiteral("--port-per-service");
+        }
+        fixtures_->start(program, arguments + extra);
         QVERIFY(fixtures_->waitForStarted());
+        // It prints the settings file's path once the file points at it.
         QByteArray printed;
-        while (!printed.contains("基金列表=") && fixtures_->waitForReadyRead(kWaitMs)) {
+        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
             printed += fixtures_->readAllStandardOutput();
         }
-        QVERIFY2(printed.contains("基金列表="), fixtures_->readAllStandardError().constData());
+        QVERIFY2(printed.trimmed() == QFile::encodeName(settingsPath()),
+                 fixtures_->readAllStandardError().constData());
     }
 
     void pointFundListAt(int port) {
