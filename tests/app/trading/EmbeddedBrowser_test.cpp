@@ -2,6 +2,7 @@
 // offscreen in software) against the fixture server's two trading sites and
 // news page.
 
+#include "support/FixturePorts.h"
 #include "support/GuiTestFolders.h"
 
 #include "lists/FundListColumns.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -90,16 +92,22 @@ private Q_SLOTS:
         QVERIFY(EmbeddedBrowsersEnabled());
         const QString settings = home_ + QStringLiteral("/peizhi.ini");
         fixtures_ = std::make_unique<QProcess>();
-        fixtures_->start(ProgramBeside("../fixtures/fundscorer-fixtures"),
-                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
-                          QStringLiteral("200"), QStringLiteral("--seed"), QStringLiteral("11"),
-                          QStringLiteral("--settings"), settings});
+        QStringList arguments{QStringLiteral("--port"),     QStringLiteral("0"),
+                              QStringLiteral("--funds"),    QStringLiteral("200"),
+                              QStringLiteral("--seed"),     QStringLiteral("11"),
+                              QStringLiteral("--settings"), settings};
+        if (fs::test::FixturePortPerService()) {
+            arguments << QStringLiteral("--port-per-service");
+        }
+        fixtures_->start(ProgramBeside("../fixtures/fundscorer-fixtures"), arguments);
         QVERIFY(fixtures_->waitForStarted());
+        // It prints the settings file's path once the file points at it.
         QByteArray printed;
-        while (!printed.contains("新闻快讯=") && fixtures_->waitForReadyRead(kWaitMs)) {
+        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
             printed += fixtures_->readAllStandardOutput();
         }
-        QVERIFY2(printed.contains("新闻快讯="), fixtures_->readAllStandardError().constData());
+        QVERIFY2(printed.trimmed() == QFile::encodeName(settings),
+                 fixtures_->readAllStandardError().constData());
 
         // The market into the fund tables, so that held codes are found there.
         QProcess download;
