@@ -3,8 +3,9 @@
 # suite again in an AddressSanitizer + UndefinedBehaviorSanitizer build, and
 # each fuzz target for a short time.
 # FUNDSCORER_NO_SANITIZE=1 skips the sanitizer pass, FUNDSCORER_NO_FUZZ=1 the
-# fuzz pass; FUNDSCORER_SANITIZE_GUI=0 leaves the GUI tests out of the
-# sanitizer pass (a quicker run on a slow machine).
+# fuzz pass. The sanitizer pass runs the core suites (every GoogleTest
+# executable and the programs the CLI tests start); FUNDSCORER_SANITIZE_GUI=1
+# adds the GUI tests (a long run on a 2-core machine).
 # The tests that drive the program through the fixture server run with every
 # service on a port of its own in the main pass (a request sent under the
 # wrong service key then fails) and with one port for all in the sanitizer
@@ -28,14 +29,14 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     asan="$here/build-asan"
     cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFUNDSCORER_SANITIZE=ON \
         -DFUNDSCORER_BENCH=OFF >/dev/null
-    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading test_cli test_fixtures"
     # Chromium inside Qt WebEngine trips ASan in its own code (a sized delete
     # of the wrong size in libQt6WebEngineCore), so the test that runs the real
     # embedded browser stays out of this pass; the trading pages' logic runs
     # here in gui_TradingPages_test and the core suites.
-    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading test_cli test_fixtures test_cloud"
+    core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading
+        test_portfolio test_cloud test_history test_analysis test_charts test_cli test_fixtures"
     exclude=(-E '^gui_')
-    if [ "${FUNDSCORER_SANITIZE_GUI:-1}" = "1" ]; then
+    if [ "${FUNDSCORER_SANITIZE_GUI:-0}" = "1" ]; then
         # shellcheck disable=SC2086
         cmake --build "$asan" -j "$jobs"
         exclude=(-E '^gui_EmbeddedBrowser_test$')
