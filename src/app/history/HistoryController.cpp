@@ -5,6 +5,7 @@
 #include <QBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,8 +75,12 @@ void HistoryController::addSettingsControls(QTabWidget& tabs) {
     backtest->setToolTip(QStringLiteral("用每日榜存档检验当前权重选出的基金能否跑赢存档的全部基金"));
     // The archive's rows go right under the box of the funds kept per day.
     if (auto* form = qobject_cast<QFormLayout*>(holder)) {
-        form->addRow(daysLabel, daysBox);
-        form->addRow(backtest);
+        // One row for both keeps the page within the window's smallest height.
+        auto* row = new QHBoxLayout;
+        row->addWidget(daysBox);
+        row->addWidget(backtest);
+        row->addStretch(1);
+        form->addRow(daysLabel, row);
     } else if (auto* grid = qobject_cast<QGridLayout*>(holder)) {
         int row = 0;
         int column = 0;

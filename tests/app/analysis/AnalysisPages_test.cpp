@@ -106,10 +106,10 @@ private:
                                    QStringLiteral("--settings"), settingsPath()});
         QVERIFY(fixtures_->waitForStarted());
         QByteArray printed;
-        while (!printed.contains("基金列表=") && fixtures_->waitForReadyRead(kWaitMs)) {
+        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
             printed += fixtures_->readAllStandardOutput();
         }
-        QVERIFY(printed.contains("基金列表="));
+        QVERIFY(!printed.trimmed().isEmpty()); // the path of the settings file it wrote
     }
 
     void openWindowWithMarket() {

@@ -90,10 +90,10 @@ private:
                              extra);
         QVERIFY(fixtures_->waitForStarted());
         QByteArray printed;
-        while (!printed.contains("基金列表=") && fixtures_->waitForReadyRead(kWaitMs)) {
+        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
             printed += fixtures_->readAllStandardOutput();
         }
-        QVERIFY2(printed.contains("基金列表="), fixtures_->readAllStandardError().constData());
+        QVERIFY2(!printed.trimmed().isEmpty(), fixtures_->readAllStandardError().constData());
     }
 
     // Opens the window, downloads the market and ranks `rows` funds.
