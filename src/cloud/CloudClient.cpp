@@ -1,5 +1,7 @@
 #include "cloud/CloudClient.h"
 
+#include "fund/MarketFundRecord.h"
+
 #include <errmsg.h>
 #include <mysql.h>
 
@@ -29,37 +31,6 @@ void InitialiseLibrary() {
 bool IsConnectionLost(unsigned code) {
     return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_CONN_HOST_ERROR ||
            code == CR_CONNECTION_ERROR;
-}
-
-std::string EscapeStandard(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '\0':
-            escaped += "\\0";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '\x1a':
-            escaped += "\\Z";
-            break;
-        case '\\':
-        case '\'':
-        case '"':
-            escaped += '\\';
-            escaped += c;
-            break;
-        default:
-            escaped += c;
-            break;
-        }
-    }
-    return escaped;
 }
 
 std::string LocalAddressOf(MYSQL* mysql) {
@@ -275,13 +246,13 @@ std::string CloudClient::LastError() const {
 std::string CloudClient::Escape(std::string_view text) const {
     std::lock_guard lock(mutex_);
     if (!connection_ || lost_) {
-        return EscapeStandard(text);
+        return EscapeSqlText(text);
     }
     std::string escaped(text.size() * 2 + 1, '\0');
     const unsigned long length = mysql_real_escape_string(connection_->mysql, escaped.data(), text.data(),
                                                           static_cast<unsigned long>(text.size()));
     if (length == static_cast<unsigned long>(-1)) {
-        return EscapeStandard(text);
+        return EscapeSqlText(text);
     }
     escaped.resize(length);
     return escaped;
