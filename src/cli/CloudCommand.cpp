@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/CloudPassword.h"
 
 #include "cloud/CloudChat.h"
 #include "cloud/CloudClient.h"
@@ -45,7 +46,8 @@ void PrintCloudUsage(std::ostream& out) {
            "  refresh           rebuild fund_info_zonghe1 from the uploaded rank history\n"
            "                    (the server's daily job; needs an account that may write it)\n\n"
            "The connection comes from section [云数据库] of peizhi.ini (主机, 端口, 数据库, 用户);\n"
-           "the password from $FUNDSCORER_DB_PASSWORD. These options override the file:\n"
+           "the password from $FUNDSCORER_DB_PASSWORD, else from the desktop keyring (where the\n"
+           "settings page stores it). These options override the file:\n"
            "  --host HOST  --port PORT  --database NAME  --user NAME\n\n"
            "Exit status: 0 done, 1 no connection or the server refused (reason on standard\n"
            "error), 2 bad arguments.\n";
@@ -78,7 +80,6 @@ int BadArguments(std::ostream& err, const std::string& message) {
 std::optional<CloudCall> ParseCall(const Arguments& args, std::ostream& err) {
     CloudCall call;
     call.settings = LoadCloudSettings(DataFilePath(kSettingsFileName));
-    call.settings.password = CloudPasswordFromEnvironment();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool option = arg == "--host" || arg == "--port" || arg == "--database" || arg == "--user" ||
@@ -120,6 +121,7 @@ std::optional<CloudCall> ParseCall(const Arguments& args, std::ostream& err) {
             call.type = *type;
         }
     }
+    FillCloudPassword(call.settings);
     return call;
 }
 

@@ -2,13 +2,19 @@
 #include "cli/ListText.h"
 #include "cli/RankingLimit.h"
 
+#include "cli/CloudPassword.h"
+#include "cloud/CloudClient.h"
+#include "cloud/CloudPopularity.h"
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
 #include "fund/profile/EastmoneyProfile.h"
 #include "fund/profile/FundProfile.h"
+#include "fund/profile/RankHistory.h"
 #include "fund/profile/ServiceReader.h"
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
+#include "platform/DataDirectory.h"
+#include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
 #include "ranking/RankingFill.h"
 #include "toolkit/NumberText.h"
@@ -166,6 +172,23 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
         return 1;
     }
     extended = extended && decision.plan == FundProfile::RunPlan::BothPasses;
+
+    // The rank drift column comes from the cloud database when one is set up;
+    // without it the column stays empty and the passes go on.
+    CloudClient cloud;
+    CloudSettings cloudSettings = LoadCloudSettings(DataFilePath(kSettingsFileName));
+    if (cloudSettings.IsConfigured()) {
+        FillCloudPassword(cloudSettings);
+        if (cloud.Open(cloudSettings)) {
+            SetRankHistoryQuery([&cloud](std::string_view code) { return CloudRankHistory(cloud, code); });
+        } else {
+            err << "fundscorer-cli profile: no cloud connection (" << cloud.LastError()
+                << "); the rank drift stays empty\n";
+        }
+    }
+    const struct QueryReset {
+        ~QueryReset() { SetRankHistoryQuery({}); }
+    } queryReset;
 
     const ProfileServices services = ProfileServices::FromSettings();
     ServiceReader reader;

@@ -1,7 +1,7 @@
 #include "cloud/CloudPopularity.h"
 
 #include "cloud/CloudClient.h"
-#include "toolkit/NumberText.h"
+#include "fund/profile/RankHistory.h"
 
 #include <algorithm>
 
@@ -55,26 +55,28 @@ std::vector<std::string> RecordPopularityOn(CloudClient& client, const std::vect
     return log;
 }
 
-std::string CloudRankDelta(CloudClient& client, std::string_view code) {
-    // Newest first, so the difference is the change over the last records.
+std::vector<std::int64_t> CloudRankHistory(CloudClient& client, std::string_view code) {
+    // Ordered by date: without it the server may hand back any five records.
     CloudClient::QueryAnswer answer = client.Query("select rank from fund_info_list where fund_nb='" +
                                                    client.Escape(code) + "' order by rank_date desc limit 5");
     CloudResult& result = answer.result;
-    if (!answer.executed || result.RowCount() <= 1) {
-        return {};
+    std::vector<std::int64_t> ranks;
+    if (!answer.executed) {
+        return ranks;
     }
-    std::int64_t newest = 0;
-    if (!result.ReadInteger(0, newest)) {
-        return {};
-    }
-    for (std::int64_t i = 1; i < result.RowCount(); ++i) {
+    for (std::int64_t i = 0; i < result.RowCount(); ++i) {
+        std::int64_t rank = 0;
+        if (!result.ReadInteger(0, rank)) {
+            return {};
+        }
+        ranks.push_back(rank);
         result.NextRow();
     }
-    std::int64_t oldest = 0;
-    if (!result.ReadInteger(0, oldest)) {
-        return {};
-    }
-    return FormatNumber(newest - oldest);
+    return ranks;
+}
+
+std::string CloudRankDelta(CloudClient& client, std::string_view code) {
+    return RankDeltaText(CloudRankHistory(client, code));
 }
 
 } // namespace fs

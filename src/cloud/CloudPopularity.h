@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ std::vector<std::string> RecordPopularityOn(CloudClient& client, const std::vect
 
 // "真" or "假": how a success flag is written in logs and labels.
 std::string_view FlagText(bool flag);
+
+// The ranks of the fund's (up to) five newest records, newest first; empty
+// without a connection or when a rank is not a number.
+std::vector<std::int64_t> CloudRankHistory(CloudClient& client, std::string_view code);
 
 // The cloud rank change of one fund: the newest recorded rank minus the
 // oldest of the (up to) five newest records; "" with fewer than two records

@@ -141,6 +141,66 @@ TEST_F(CloudCommandTest, UploadThenRefreshFillsTheStrategyTable) {
               first);
 }
 
+TEST_F(CloudCommandTest, TheProfileRankDriftComesFromTheUploadedRanks) {
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunDownloadCommand({}, out, err), 0) << err.str();
+    std::ostringstream rank;
+    ASSERT_EQ(RunRankCommand({"--limit", "1"}, rank, err), 0) << err.str();
+    const std::string rankText = rank.str();
+    const std::size_t rowStart = rankText.find('\n') + 1;
+    const std::size_t codeStart = rankText.find('\t', rowStart) + 1;
+    const std::string code = rankText.substr(codeStart, rankText.find('\t', codeStart) - codeStart);
+    ASSERT_EQ(code.size(), 6u) << rankText;
+    // Six records: the five newest count, newest first (12 now, 40 four records ago).
+    ASSERT_TRUE(server_->Sql("call fund_list_verify('" + code +
+                             "',90,300,'',1,1,1,1,'2024-03-01');"
+                             "call fund_list_verify('" +
+                             code +
+                             "',40,300,'',1,1,1,1,'2024-03-02');"
+                             "call fund_list_verify('" +
+                             code +
+                             "',35,300,'',1,1,1,1,'2024-03-03');"
+                             "call fund_list_verify('" +
+                             code +
+                             "',20,300,'',1,1,1,1,'2024-03-05');"
+                             "call fund_list_verify('" +
+                             code +
+                             "',15,300,'',1,1,1,1,'2024-03-04');"
+                             "call fund_list_verify('" +
+                             code + "',12,300,'',1,1,1,1,'2024-03-06');"));
+
+    std::ostringstream profile;
+    err.str("");
+    ASSERT_EQ(RunProfileCommand({"--codes", code, "--no-extended"}, profile, err), 0) << err.str();
+    std::istringstream lines(profile.str());
+    std::string headings;
+    std::string row;
+    std::getline(lines, headings);
+    std::getline(lines, row);
+    std::vector<std::string> cells;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = row.find('\t', start);
+        cells.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) {
+            break;
+        }
+        start = tab + 1;
+    }
+    ASSERT_GT(cells.size(), 22u) << row;
+    EXPECT_EQ(cells[1], code);
+    EXPECT_EQ(cells[22], "-28") << "排位浮动5";
+    EXPECT_EQ(err.str().find("no cloud connection"), std::string::npos) << err.str();
+
+    // A wrong password: the pass still runs, the column stays empty, and it is said.
+    setenv(kCloudPasswordVariable, "wrong", 1);
+    profile.str("");
+    err.str("");
+    ASSERT_EQ(RunProfileCommand({"--codes", code, "--no-extended"}, profile, err), 0) << err.str();
+    EXPECT_NE(err.str().find("no cloud connection"), std::string::npos) << err.str();
+    EXPECT_EQ(profile.str().find("-28"), std::string::npos);
+}
+
 TEST_F(CloudCommandTest, ExitStatusTellsBadArgumentsFromNoConnection) {
     const Arguments bad[] = {{},
                              {"strategy"},

@@ -5,7 +5,7 @@
 #include "lists/RecordPopularity.h"
 #include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
-#include "shell/PasswordKeyring.h"
+#include "platform/PasswordKeyring.h"
 
 #include <QLabel>
 #include <QLineEdit>

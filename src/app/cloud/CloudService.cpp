@@ -2,7 +2,25 @@
 
 #include "shell/AppContext.h"
 
+#include "cloud/CloudPopularity.h"
+#include "fund/profile/RankHistory.h"
+
 namespace fs::gui {
+
+namespace {
+
+// The profile passes ask for rank drifts from their own thread; the client
+// serves calls one at a time, so they may use it directly.
+void InstallRankHistoryQuery(std::shared_ptr<CloudClient> client) {
+    if (!client) {
+        SetRankHistoryQuery({});
+        return;
+    }
+    SetRankHistoryQuery(
+        [client = std::move(client)](std::string_view code) { return CloudRankHistory(*client, code); });
+}
+
+} // namespace
 
 CloudService::CloudService(QObject* parent) : QObject(parent), client_(std::make_shared<CloudClient>()) {
     thread_.setObjectName(QStringLiteral("cloud"));
@@ -36,6 +54,7 @@ void CloudService::connectTo(const CloudSettings& settings) {
             context.setCloudHandle(connected_ ? 1 : 0);
             context.setCloudClientAddress(connected_ ? answer.second : std::string());
             lastError_ = connected_ ? QString() : QString::fromStdString(answer.second);
+            InstallRankHistoryQuery(connected_ ? client_ : nullptr);
             Q_EMIT connectionChanged(connected_, lastError_);
         });
 }
@@ -55,6 +74,7 @@ void CloudService::shutdown() {
     shutDown_ = true;
     thread_.wait();
     connected_ = false;
+    InstallRankHistoryQuery(nullptr);
     AppContext::Instance().setCloudHandle(0);
     AppContext::Instance().setCloudClientAddress({});
 }

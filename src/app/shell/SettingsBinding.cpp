@@ -1,6 +1,6 @@
 #include "shell/SettingsBinding.h"
 
-#include "shell/PasswordKeyring.h"
+#include "platform/PasswordKeyring.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,7 @@
 #include "cloud/CloudFeatures.h"
 #include "cloud/CloudSettings.h"
 #include "download/DownloadController.h"
+#include "fund/profile/RankHistory.h"
 #include "lists/RecordPopularity.h"
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
@@ -114,6 +115,20 @@ private Q_SLOTS:
         AppContext::Instance().myQueryList().clear();
         home_.reset();
         root_.reset();
+    }
+
+    void theConnectionAnswersTheProfilesRankDrift() {
+        const std::string code = test::TestMariaDb::SeedCode(3);
+        QVERIFY(server_->Sql("call fund_list_verify('" + code + "',30,300,'',1,1,1,1,'2024-03-01');" +
+                             "call fund_list_verify('" + code + "',10,300,'',1,1,1,1,'2024-03-02');"));
+        QVERIFY(QueryRankHistory(code).empty());
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        QCOMPARE(RankDeltaText(QueryRankHistory(code)), std::string("-20"));
+        window_->close();
+        window_.reset();
+        QVERIFY2(QueryRankHistory(code).empty(), "the closed connection is no longer asked");
     }
 
     void strategyButtonFillsTheBatchBoxAndMyQuery() {

@@ -4,11 +4,12 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
-namespace fs::gui {
+namespace fs {
 
-// The Tonghuashun login password lives in the desktop keyring, never in a
-// file. Without a keyring service (no secret service on the session bus, or a
+// Passwords (the Tonghuashun login, the cloud database) live in the desktop
+// keyring, never in a file. Without a keyring service (no secret service on the session bus, or a
 // build without QtKeychain) nothing is remembered and nothing is reported.
 class PasswordKeyring {
 public:
@@ -29,7 +30,12 @@ public:
     static bool WriteAndWait(const QString& password, int waitMs = kDefaultWaitMs,
                              const char* key = kTonghuashunKey);
 
+    // Reads the stored password, pumping events until the keyring answers or
+    // `waitMs` has passed; nullopt when nothing is stored, there is no keyring
+    // or it did not answer in time. For programs without a window.
+    static std::optional<QString> ReadAndWait(const char* key, int waitMs = kDefaultWaitMs);
+
     static bool Available();
 };
 
-} // namespace fs::gui
+} // namespace fs

@@ -1,4 +1,4 @@
-#include "shell/PasswordKeyring.h"
+#include "platform/PasswordKeyring.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -9,7 +9,7 @@
 #include <qt6keychain/keychain.h>
 #endif
 
-namespace fs::gui {
+namespace fs {
 
 namespace {
 
@@ -49,6 +49,33 @@ void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QStri
     Q_UNUSED(context);
     Q_UNUSED(done);
     Q_UNUSED(key);
+#endif
+}
+
+std::optional<QString> PasswordKeyring::ReadAndWait(const char* key, int waitMs) {
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+    // Auto-deleted like ReadLater's job; the loop's connection ends with the
+    // loop, so a keyring answering after the time-out finds nobody waiting.
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(QString::fromLatin1(key));
+    QEventLoop loop;
+    std::optional<QString> password;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* finished) {
+        if (finished->error() == QKeychain::NoError) {
+            password = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
+        }
+        loop.quit();
+    });
+    QTimer::singleShot(waitMs, &loop, &QEventLoop::quit);
+    job->start();
+    loop.exec();
+    return password;
+#else
+    Q_UNUSED(key);
+    Q_UNUSED(waitMs);
+    return std::nullopt;
 #endif
 }
 
@@ -94,4 +121,4 @@ bool PasswordKeyring::WriteAndWait(const QString& password, int waitMs, const ch
 #endif
 }
 
-} // namespace fs::gui
+} // namespace fs
