@@ -29,20 +29,12 @@ const std::vector<ListColumn>& RankingListLayout() {
 }
 
 const std::vector<ListColumn>& PopularityListLayout() {
-    // 超级列表框3, 超级列表框8
-    static const std::vector<ListColumn> columns = {
-        {"序号", 40},     {"基金代码", 70},  {"基金名称", 200}, {"净值", 60},      {"净值日期", 90},
-        {"日", 50},       {"周", 60},        {"月", 60},        {"季", 60},        {"一年", 60},
-        {"三年", 60},     {"综合得分", 70},  {"zf得分", 60},    {"当日预测", 70},  {"预测综合", 70},
-        {"预测zf", 60},   {"破月线", 75},    {"破季线", 75},    {"破半年线", 75},  {"破年线", 75},
-        {"20", 1},        {"排位浮动5", 80}, {"多头排列", 70},  {"概念1", 100},    {"概念2", 100},
-        {"基金经理", 70}, {"基金规模", 70},  {"成立时间", 120}, {"任职回报", 70},  {"从业年报", 70},
-        {"最大回报", 70}, {"31", 1},         {"最大回撤", 70},  {"从业天数", 70},  {"任职规模", 70},
-        {"任职基数", 70}, {"任期收益", 70},  {"同类回报", 70},  {"沪深 300", 70},  {"经理打分", 1},
-        {"阿尔法", 70},   {"41", 1},         {"42", 1},         {"该基警示", 500}, {"预留", 50},
-        {"预留", 50},     {"预留", 50},      {"预留", 50},      {"预留", 50},      {"预留", 50},
-        {"预留50", 50},   {"密文", 150},
-    };
+    // 超级列表框3, 超级列表框8: filled through the same column map as the
+    // ranking list, so they carry its first 52 headings; headings of their
+    // own would sit over other columns' data (the three-year return under
+    // 综合得分).
+    static const std::vector<ListColumn> columns(RankingListLayout().begin(),
+                                                 RankingListLayout().begin() + kPopularityListColumnCount);
     return columns;
 }
 

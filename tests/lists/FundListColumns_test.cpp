@@ -150,21 +150,6 @@ INSTANTIATE_TEST_SUITE_P(Ranking, ListLayoutTest,
                                            LayoutCase{"last", &RankingListLayout, 75, "卖出尾号", 150}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-INSTANTIATE_TEST_SUITE_P(Popularity, ListLayoutTest,
-                         ::testing::Values(LayoutCase{"threeYears", &PopularityListLayout, 10, "三年", 60},
-                                           LayoutCase{"composite", &PopularityListLayout, 11, "综合得分", 70},
-                                           LayoutCase{"zf", &PopularityListLayout, 12, "zf得分", 60},
-                                           LayoutCase{"spacer20", &PopularityListLayout, 20, "20", 1},
-                                           LayoutCase{"inception", &PopularityListLayout, 27, "成立时间",
-                                                      120},
-                                           LayoutCase{"spacer31", &PopularityListLayout, 31, "31", 1},
-                                           LayoutCase{"csi300", &PopularityListLayout, 38, "沪深 300", 70},
-                                           LayoutCase{"reserve44", &PopularityListLayout, 44, "预留", 50},
-                                           LayoutCase{"reserve49", &PopularityListLayout, 49, "预留", 50},
-                                           LayoutCase{"reserve50", &PopularityListLayout, 50, "预留50", 50},
-                                           LayoutCase{"last", &PopularityListLayout, 51, "密文", 150}),
-                         [](const auto& info) { return std::string(info.param.label); });
-
 INSTANTIATE_TEST_SUITE_P(Home, ListLayoutTest,
                          ::testing::Values(LayoutCase{"halfYear", &HomeListLayout, 8, "半年", 60},
                                            LayoutCase{"sinceLaunch", &HomeListLayout, 11, "成立", 60},
@@ -178,17 +163,21 @@ TEST(ListLayoutTest, ColumnCounts) {
     EXPECT_EQ(HomeListLayout().size(), std::size_t{kHomeListColumnCount});
 }
 
-// The 52-column lists are written through the same map: the composite lands
-// under "zf得分", and the extra text has no column there.
-TEST(ListLayoutTest, NarrowListShiftsHeadingsAndDropsExtra) {
+// The 52-column lists are written through the same map as the ranking
+// list: every value sits under its own heading, and what lies beyond the
+// 52nd column has no place there.
+TEST(ListLayoutTest, NarrowListKeepsValuesUnderTheirHeadings) {
     const FundListColumns& columns = FundListColumns::Layout();
-    FundList list(PopularityListLayout());
-    const int row = list.insertRow();
-    list.setCell(row, columns.composite, "89");
-    list.setCell(row, columns.extra, "note");
-    EXPECT_EQ(list.column(columns.composite).heading, "zf得分");
-    EXPECT_EQ(list.cell(row, columns.composite), "89");
-    EXPECT_EQ(list.cell(row, columns.extra), "");
+    FundList narrow(PopularityListLayout());
+    FundList wide(RankingListLayout());
+    for (const int column : {columns.code, columns.threeYears, columns.composite, columns.grade}) {
+        EXPECT_EQ(narrow.column(column).heading, wide.column(column).heading) << column;
+    }
+    EXPECT_EQ(narrow.column(columns.threeYears).heading, "三年");
+    EXPECT_EQ(narrow.column(columns.composite).heading, "综合得分");
+    const int row = narrow.insertRow();
+    narrow.setCell(row, columns.extra, "note");
+    EXPECT_EQ(narrow.cell(row, columns.extra), "");
 }
 
 } // namespace
