@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 
@@ -74,5 +75,31 @@ void BothPasses(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rowsFilled) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BothPasses)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same passes over 20 rows against services 50 ms away: the wall time
+// per request (counter ms_per_request) stays near one 50 ms wait when the
+// connections are reused, instead of a connect plus an answer.
+void BothPassesFarAway(benchmark::State& state) {
+    static Setup setup;
+    constexpr std::chrono::milliseconds kLatency{50};
+    const std::vector<fs::ProfileRow> rows(setup.rows.begin(), setup.rows.begin() + 20);
+    setup.server.SetLatency(kLatency);
+    std::size_t requests = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        setup.server.ClearRequests();
+        fs::ServiceReader reader;
+        const auto prediction = fs::FundProfile::PredictionPass(rows, {}, setup.addresses, reader, {});
+        const auto extended = fs::FundProfile::ExtendedPass(rows, setup.addresses, reader, {});
+        benchmark::DoNotOptimize(prediction.estimates);
+        benchmark::DoNotOptimize(extended.rowsDone);
+        requests += setup.server.RequestCount();
+    }
+    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - started;
+    setup.server.SetLatency({});
+    state.counters["requests"] = static_cast<double>(requests) / static_cast<double>(state.iterations());
+    state.counters["ms_per_request"] = elapsed.count() / static_cast<double>(requests);
+}
+BENCHMARK(BothPassesFarAway)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
