@@ -111,7 +111,9 @@ void BM_BacktestOf250Days(benchmark::State& state) {
                                      std::to_string(10 + day % 28) + "/" + std::to_string(day);
             std::vector<fs::ArchivedFund> funds(1000);
             for (int k = 0; k < 1000; ++k) {
-                funds[static_cast<std::size_t>(k)].code = Code((k * 7 + day * 13) % 1400);
+                // The same 1000 funds every day, in another order: every
+                // day's top funds are still there when they are sold.
+                funds[static_cast<std::size_t>(k)].code = Code((k * 7 + day * 13) % 1000);
                 funds[static_cast<std::size_t>(k)].rank = k + 1;
                 funds[static_cast<std::size_t>(k)].netValue = 1 + numbers.Percent(0.3);
                 funds[static_cast<std::size_t>(k)].netDate = date;
