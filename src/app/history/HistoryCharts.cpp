@@ -181,13 +181,16 @@ void SignedBarChart::paintEvent(QPaintEvent*) {
     if (bars_.isEmpty()) {
         return;
     }
-    const QRect plot(area.left(), area.top() + 58, area.width(), area.height() - 58 - 22);
     double high = 0;
     double low = 0;
     for (const Bar& bar : bars_) {
         high = std::max(high, bar.value);
         low = std::min(low, bar.value);
     }
+    // A negative bar's value sits below it: keep that line free of the
+    // period names.
+    const int belowRoom = low < 0 ? 18 : 0;
+    const QRect plot(area.left(), area.top() + 58, area.width(), area.height() - 58 - 22 - belowRoom);
     if (high - low <= 0) {
         high = 1;
     }
@@ -209,7 +212,8 @@ void SignedBarChart::paintEvent(QPaintEvent*) {
         const double labelY = bar.value >= 0 ? top - 18 : top + height;
         painter.drawText(QRectF(centre - slot / 2, labelY, slot, 18), Qt::AlignCenter, value);
         painter.setPen(Qt::darkGray);
-        painter.drawText(QRectF(centre - slot / 2, plot.bottom() + 4, slot, 18), Qt::AlignCenter, bar.label);
+        painter.drawText(QRectF(centre - slot / 2, plot.bottom() + belowRoom + 4, slot, 18), Qt::AlignCenter,
+                         bar.label);
     }
     painter.setPen(QPen(Qt::gray, 1));
     painter.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));
