@@ -1,5 +1,7 @@
 #include "analysis/BatchJob.h"
 
+#include "shell/WorkerMailbox.h"
+
 #include <QMetaObject>
 
 #include <atomic>
@@ -9,26 +11,10 @@
 
 namespace fs::gui {
 
-// What the worker and the job share. The worker reaches the job only
-// through post(), which does nothing once the job has let go.
-struct BatchJob::State {
+// What the worker and the job share; the worker reaches the job only
+// through the mailbox.
+struct BatchJob::State : WorkerMailbox<BatchJob> {
     std::atomic<bool> cancel{false};
-    std::mutex mutex;
-    BatchJob* job = nullptr;
-
-    void post(std::function<void(BatchJob&)> call) {
-        std::lock_guard lock(mutex);
-        if (job == nullptr) {
-            return;
-        }
-        BatchJob* target = job;
-        QMetaObject::invokeMethod(
-            target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
-    }
-    void letGo() {
-        std::lock_guard lock(mutex);
-        job = nullptr;
-    }
 };
 
 BatchJob::BatchJob(QWidget& dialogParent, QString title, QObject* parent)
@@ -46,7 +32,7 @@ bool BatchJob::start(Work work) {
         return false;
     }
     auto state = std::make_shared<State>();
-    state->job = this;
+    state->setOwner(this);
     state_ = state;
 
     auto* dialog = new QProgressDialog(dialogParent_); // owned by the window

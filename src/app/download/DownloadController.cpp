@@ -1,4 +1,5 @@
 #include "download/DownloadController.h"
+#include "shell/WorkerMailbox.h"
 
 #include "shell/AppContext.h"
 #include "shell/MessageBoxes.h"
@@ -65,30 +66,11 @@ constexpr const char16_t* kReplacementBoxes[] = {u"编辑框_假业绩11", u"编
 // What the worker thread and the controller share. The worker reaches the
 // controller only through post(), which does nothing once the controller
 // has let go of the job (cancelled, or destroyed).
-struct DownloadController::Job {
+struct DownloadController::Job : WorkerMailbox<DownloadController> {
     MarketDownloadOptions options;
     DailyArchiveSettings archive;
     MarketDownloadSession session;
     DownloadCancellation cancellation;
-
-    std::mutex mutex;
-    DownloadController* controller = nullptr;
-
-    void post(std::function<void(DownloadController&)> call) {
-        std::lock_guard lock(mutex);
-        if (controller == nullptr) {
-            return;
-        }
-        // Queued to the controller's thread; dropped if the controller goes
-        // before it is delivered.
-        DownloadController* target = controller;
-        QMetaObject::invokeMethod(
-            target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
-    }
-    void letGo() {
-        std::lock_guard lock(mutex);
-        controller = nullptr;
-    }
 };
 
 DownloadController::DownloadController(QWidget& window) : QObject(&window), window_(&window) {
@@ -190,7 +172,7 @@ void DownloadController::launch() {
         // Without a selection the previous answer is parsed again.
         job->session.responseText = context.responseText();
     }
-    job->controller = this;
+    job->setOwner(this);
     job_ = job;
 
     auto* dialog = new QProgressDialog(window_); // owned by the window

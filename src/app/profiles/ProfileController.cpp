@@ -1,4 +1,5 @@
 #include "profiles/ProfileController.h"
+#include "shell/WorkerMailbox.h"
 
 #include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
@@ -58,30 +59,13 @@ struct ProfileController::Outcome {
 // What the worker thread and the controller share. The worker reaches the
 // controller only through post(), which does nothing once the controller has
 // let go of the job (cancelled, or destroyed).
-struct ProfileController::Job {
+struct ProfileController::Job : WorkerMailbox<ProfileController> {
     std::vector<ProfileRow> rows;
     ProfileServices services;
     FundProfile::RunPlan plan = FundProfile::RunPlan::BothPasses;
     bool dayEstimate = false;
     FundList* list = nullptr; // UI thread only
     std::atomic<bool> cancelled{false};
-
-    std::mutex mutex;
-    ProfileController* controller = nullptr;
-
-    void post(std::function<void(ProfileController&)> call) {
-        std::lock_guard lock(mutex);
-        if (controller == nullptr) {
-            return;
-        }
-        ProfileController* target = controller;
-        QMetaObject::invokeMethod(
-            target, [target, call = std::move(call)] { call(*target); }, Qt::QueuedConnection);
-    }
-    void letGo() {
-        std::lock_guard lock(mutex);
-        controller = nullptr;
-    }
 };
 
 ProfileController::ProfileController(QWidget& window) : QObject(&window), window_(&window) {
@@ -176,7 +160,7 @@ void ProfileController::launch(FundList& list, FundProfile::RunPlan plan, bool d
     job->plan = plan;
     job->dayEstimate = dayEstimate;
     job->list = &list;
-    job->controller = this;
+    job->setOwner(this);
     job_ = job;
 
     auto* dialog = new QProgressDialog(window_); // owned by the window
