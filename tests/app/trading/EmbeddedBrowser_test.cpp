@@ -60,26 +60,30 @@ private:
     }
     FundList& myQuery() const { return AppContext::Instance().myQueryList(); }
 
+    // The answers are kept in shared state: one arriving after the wait has
+    // given up must not write into a frame that is gone.
+    template <typename Answer> struct PendingAnswer {
+        Answer value;
+        bool done = false;
+    };
     // The page source as the browser has it now.
     static QString PageSource(BrowserControl& browser) {
-        QString source;
-        bool done = false;
-        browser.readPageSource([&](const QString& text) {
-            source = text;
-            done = true;
+        const auto answer = std::make_shared<PendingAnswer<QString>>();
+        browser.readPageSource([answer](const QString& text) {
+            answer->value = text;
+            answer->done = true;
         });
-        static_cast<void>(QTest::qWaitFor([&] { return done; }, kWaitMs)); // a late answer is an empty one
-        return source;
+        static_cast<void>(QTest::qWaitFor([&] { return answer->done; }, kWaitMs)); // late: empty
+        return answer->done ? answer->value : QString();
     }
     static QStringList ElementsHtml(BrowserControl& browser, const QString& tag) {
-        QStringList html;
-        bool done = false;
-        browser.readElementsHtml(tag, [&](const QStringList& list) {
-            html = list;
-            done = true;
+        const auto answer = std::make_shared<PendingAnswer<QStringList>>();
+        browser.readElementsHtml(tag, [answer](const QStringList& list) {
+            answer->value = list;
+            answer->done = true;
         });
-        static_cast<void>(QTest::qWaitFor([&] { return done; }, kWaitMs)); // a late answer is an empty one
-        return html;
+        static_cast<void>(QTest::qWaitFor([&] { return answer->done; }, kWaitMs)); // late: empty
+        return answer->done ? answer->value : QStringList();
     }
     static void WaitForPath(BrowserControl& browser, const QString& path) {
         QTRY_COMPARE_WITH_TIMEOUT(browser.currentUrl().path(), path, kWaitMs);
