@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
 #include "shell/SoundCue.h"
+#include "shell/Utf8Text.h"
 
 #include "analysis/Holdings.h"
 #include "analysis/HoldingsColumns.h"
@@ -24,10 +25,6 @@ namespace fs::gui {
 namespace {
 
 constexpr int kHoldingsPage = 13;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

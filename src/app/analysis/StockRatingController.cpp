@@ -3,6 +3,7 @@
 #include "analysis/RatingPointsBoxes.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
+#include "shell/Utf8Text.h"
 
 #include "analysis/RatingChart.h"
 #include "ranking/ColumnSort.h"
@@ -25,10 +26,6 @@ constexpr int kRatingColumn = 3;
 
 std::vector<ListColumn> RatingListColumns() {
     return {{"序号", 40}, {"评级公司", 80}, {"评级日期", 120}, {"评级", 60}, {"评级经理", 80}};
-}
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace

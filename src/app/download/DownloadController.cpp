@@ -4,6 +4,7 @@
 #include "shell/AppContext.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticePopup.h"
+#include "shell/Utf8Text.h"
 
 #include "fund/DownloadCancellation.h"
 #include "fund/FundScoring.h"
@@ -35,10 +36,6 @@ constexpr int kStartNoticeMs = 2000;
 constexpr int kClosingNoticeMs = 2000;
 constexpr int kFailureNoticeMs = 2000;
 constexpr int kPauseAfterNoticeMs = 10;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString StartNoticeText() {
     return QStringLiteral(

@@ -2,6 +2,7 @@
 #include "history/HistoryDialogs.h"
 
 #include "shell/AppContext.h"
+#include "shell/Utf8Text.h"
 
 #include "fund/FundTable.h"
 #include "history/RankBand.h"
@@ -26,10 +27,6 @@
 namespace fs::gui {
 
 namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString Number(double value) {
     return Q(FormatNumber(value));

@@ -1,10 +1,11 @@
 #include "lists/ListInteractions.h"
 
-#include "shell/AppContext.h"
 #include "lists/BrowserLinks.h"
 #include "lists/FundListModel.h"
-#include "shell/NoticePopup.h"
 #include "lists/PopupMenu.h"
+#include "shell/AppContext.h"
+#include "shell/NoticePopup.h"
+#include "shell/Utf8Text.h"
 
 #include "lists/ListActions.h"
 #include "lists/ListNotices.h"
@@ -31,10 +32,6 @@ constexpr int kHeldStockColumnStart = 336;
 // The portfolio opens the fund page from these columns and edits the others.
 constexpr int kPortfolioFirstPageColumn = 2;
 constexpr int kPortfolioLastPageColumn = 9;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 PopupMenuItems PopupMenuOf(std::string_view menuText) {
     PopupMenuItems entries;

@@ -1,14 +1,15 @@
 #include "lists/ListInteractions.h"
 
-#include "shell/AppContext.h"
 #include "history/HistoryDialogs.h"
 #include "lists/BrowserLinks.h"
+#include "shell/AppContext.h"
+#include "shell/Utf8Text.h"
 
 #include "analysis/Holdings.h"
+#include "lists/FundListColumns.h"
 #include "lists/ListActions.h"
 #include "lists/ListNotices.h"
 #include "lists/SafeLinks.h"
-#include "lists/FundListColumns.h"
 #include "ranking/RankingFill.h"
 
 #include <QRadioButton>
@@ -23,10 +24,6 @@ namespace {
 constexpr int kRankingPage = 1;
 constexpr int kMyQueryPage = 12;
 constexpr int kHoldingsPage = 13;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "shell/AppContext.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticePopup.h"
+#include "shell/Utf8Text.h"
 
 #include "lists/FundList.h"
 #include "lists/ListNotices.h"
@@ -62,10 +63,6 @@ constexpr std::array<TotalBox, 7> kTotalBoxes = {{
     {u"编辑框_我的收益_今盈亏", &portfolio::PortfolioTotals::todayGain},
     {u"编辑框_我的收益_今收益率", &portfolio::PortfolioTotals::todayRate},
 }};
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 FundList& PortfolioList() {
     return AppContext::Instance().portfolioList();

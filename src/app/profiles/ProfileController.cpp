@@ -3,6 +3,7 @@
 
 #include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
+#include "shell/Utf8Text.h"
 
 #include "fund/FundScoring.h"
 #include "fund/profile/EastmoneyProfile.h"
@@ -27,10 +28,6 @@ constexpr int kSummaryFailedNoticeMs = 500;
 constexpr int kServiceNoticeMs = 2000;
 constexpr int kScriptErrorNoticeMs = 1000;
 constexpr int kFinishedNoticeMs = 2000;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString StageLabel(const ProfileProgress& progress) {
     const QString counted = QStringLiteral("%1 / %2").arg(progress.done).arg(progress.total);

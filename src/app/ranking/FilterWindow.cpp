@@ -1,5 +1,6 @@
 #include "ranking/FilterWindow.h"
 
+#include "shell/Utf8Text.h"
 #include "ui_FilterWindow.h"
 
 #include "ranking/FilterCriterionTable.h"
@@ -10,14 +11,6 @@
 #include <string_view>
 
 namespace fs::gui {
-
-namespace {
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 FilterWindow::FilterWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool), ui_(std::make_unique<Ui::FilterWindow>()) {

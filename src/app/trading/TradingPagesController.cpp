@@ -5,6 +5,7 @@
 #include "ranking/RankingController.h"
 #include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
+#include "shell/Utf8Text.h"
 
 #include "lists/CodeLines.h"
 #include "lists/SafeLinks.h"
@@ -47,10 +48,6 @@ const QString kQrCodeSwitch = QStringLiteral("i.scancode_icon");
 const QString kAccountField = QStringLiteral("id==cardOrCustId");
 const QString kPasswordField = QStringLiteral("id==tradePassword");
 const QString kLoginButton = QStringLiteral("id==loginIN");
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Replaces a box's text only when it changed, so a refresh every second
 // does not throw away the user's cursor and selection.

@@ -1,19 +1,20 @@
-#include "shell/AppContext.h"
 #include "lists/BrowserLinks.h"
 #include "lists/CellEditor.h"
 #include "lists/FundListModel.h"
 #include "lists/FundListView.h"
 #include "lists/ListInteractions.h"
+#include "lists/PopupMenu.h"
+#include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
-#include "lists/PopupMenu.h"
 
 #include "fund/FundTable.h"
+#include "lists/FundListColumns.h"
 #include "lists/ListActions.h"
 #include "lists/ListMenus.h"
 #include "lists/ListNotices.h"
 #include "platform/TableStore.h"
-#include "lists/FundListColumns.h"
+#include "shell/Utf8Text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,10 +51,6 @@ const QString kTonghuashunTrade = QStringLiteral("http://127.0.0.1:9003");
 const QString kTiantianTrade = QStringLiteral("http://127.0.0.1:9004");
 
 using Codes = std::vector<std::string>;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct Notice {
     int durationMs;

@@ -14,6 +14,7 @@
 #include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
 #include "portfolio/PortfolioColumns.h"
+#include "shell/Utf8Text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,10 +41,6 @@ namespace {
 
 constexpr int kStartupWaitMs = 20000;
 constexpr int kPortfolioPage = 11;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct Notice {
     int durationMs;

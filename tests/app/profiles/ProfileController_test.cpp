@@ -11,6 +11,7 @@
 #include "lists/FundListColumns.h"
 #include "platform/IniFile.h"
 #include "platform/ServiceAddresses.h"
+#include "shell/Utf8Text.h"
 #include "toolkit/NumberText.h"
 
 #include <QDir>
@@ -32,10 +33,6 @@ using fs::test::SilentPort;
 namespace {
 
 constexpr int kWaitMs = 60000;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 

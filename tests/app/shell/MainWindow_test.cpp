@@ -1,5 +1,5 @@
-#include "shell/AppContext.h"
 #include "ranking/FilterWindow.h"
+#include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticeWindow.h"
@@ -7,10 +7,11 @@
 
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
+#include "lists/FundListColumns.h"
 #include "platform/IniFile.h"
 #include "platform/TableStore.h"
-#include "lists/FundListColumns.h"
 #include "settings/SettingsFile.h"
+#include "shell/Utf8Text.h"
 #include "support/GuiTestFolders.h"
 
 #include <QApplication>
@@ -19,12 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include <memory>
@@ -36,10 +37,6 @@ using namespace fs::gui;
 namespace {
 
 constexpr int kStartupWaitMs = 20000;
-
-QString Q(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 struct FundRecord {
     const char* code;

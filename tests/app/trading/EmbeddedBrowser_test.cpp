@@ -87,8 +87,12 @@ private:
     }
     static void WaitForPath(BrowserControl& browser, const QString& path) {
         QTRY_COMPARE_WITH_TIMEOUT(browser.currentUrl().path(), path, kWaitMs);
-        // Loaded, not just asked for: the page answers a script.
-        QTRY_VERIFY_WITH_TIMEOUT(!ElementsHtml(browser, QStringLiteral("body")).isEmpty(), kWaitMs);
+        // Loaded, not just asked for: the page answers a script. Once seen it
+        // counts, since the check is made again after the wait, and a page the
+        // program reloads at that moment would answer nothing.
+        bool loaded = false;
+        QTRY_VERIFY_WITH_TIMEOUT(loaded = loaded || !ElementsHtml(browser, QStringLiteral("body")).isEmpty(),
+                                 kWaitMs);
     }
 
 private Q_SLOTS:
