@@ -1,5 +1,6 @@
 #include "analysis/BatchJob.h"
 
+#include "shell/JobProgress.h"
 #include "shell/WorkerMailbox.h"
 
 #include <QMetaObject>
@@ -35,14 +36,7 @@ bool BatchJob::start(Work work) {
     state->setOwner(this);
     state_ = state;
 
-    auto* dialog = new QProgressDialog(dialogParent_); // owned by the window
-    dialog->setObjectName(QStringLiteral("批量请求进度"));
-    dialog->setWindowTitle(title_);
-    dialog->setCancelButtonText(QStringLiteral("取消"));
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(0);
+    QProgressDialog* dialog = OpenJobProgress(dialogParent_, QStringLiteral("批量请求进度"), title_);
     dialog->setRange(0, 0);
     dialog->setLabelText(QStringLiteral("正在连接……"));
     connect(dialog, &QProgressDialog::canceled, this, &BatchJob::cancel);
@@ -103,11 +97,7 @@ void BatchJob::finish(const std::shared_ptr<State>& state, const std::function<v
 }
 
 void BatchJob::closeDialog() {
-    if (dialog_) {
-        dialog_->hide();
-        dialog_->deleteLater();
-        dialog_ = nullptr;
-    }
+    CloseJobProgress(dialog_);
 }
 
 } // namespace fs::gui

@@ -1,4 +1,5 @@
 #include "download/DownloadController.h"
+#include "shell/JobProgress.h"
 #include "shell/WorkerMailbox.h"
 
 #include "shell/AppContext.h"
@@ -172,14 +173,8 @@ void DownloadController::launch() {
     job->setOwner(this);
     job_ = job;
 
-    auto* dialog = new QProgressDialog(window_); // owned by the window
-    dialog->setObjectName(QStringLiteral("下载进度"));
-    dialog->setWindowTitle(QStringLiteral("下载数据"));
-    dialog->setCancelButtonText(QStringLiteral("取消"));
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(0);
+    QProgressDialog* dialog =
+        OpenJobProgress(window_, QStringLiteral("下载进度"), QStringLiteral("下载数据"));
     dialog->setRange(0, 0);
     dialog->setLabelText(QStringLiteral("正在下载基金列表……"));
     connect(dialog, &QProgressDialog::canceled, this, &DownloadController::cancelDownload);
@@ -264,11 +259,7 @@ void DownloadController::releaseJob() {
         job_->letGo();
         job_.reset();
     }
-    if (progress_) {
-        progress_->hide();
-        progress_->deleteLater();
-        progress_ = nullptr;
-    }
+    CloseJobProgress(progress_);
 }
 
 void DownloadController::finish(const std::shared_ptr<Job>& job, const MarketDownloadResult& result) {

@@ -6,6 +6,7 @@
 #include "portfolio/EstimateJob.h"
 #include "ranking/RankingController.h"
 #include "shell/AppContext.h"
+#include "shell/JobProgress.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticePopup.h"
 #include "shell/Utf8Text.h"
@@ -236,14 +237,10 @@ bool PortfolioController::startEstimate(bool byUser) {
     job_ = new EstimateJob(portfolio::EstimateCodes(PortfolioList()), this);
     connect(job_, &EstimateJob::finished, this, &PortfolioController::finishEstimate);
     if (byUser && job_->codeCount() > 0) {
-        auto* dialog = new QProgressDialog(window_); // owned by the window
-        dialog->setObjectName(QStringLiteral("预测进度"));
-        dialog->setWindowTitle(QStringLiteral("预测今日收益"));
+        QProgressDialog* dialog =
+            OpenJobProgress(window_, QStringLiteral("预测进度"), QStringLiteral("预测今日收益"));
         dialog->setLabelText(QStringLiteral("正在获取实时估值……"));
-        dialog->setCancelButtonText(QStringLiteral("取消"));
-        dialog->setWindowModality(Qt::NonModal);
-        dialog->setAutoClose(false);
-        dialog->setAutoReset(false);
+        // Quick answers finish before a window would only flash.
         dialog->setMinimumDuration(500);
         dialog->setRange(0, job_->codeCount());
         dialog->setValue(0);

@@ -1,4 +1,5 @@
 #include "profiles/ProfileController.h"
+#include "shell/JobProgress.h"
 #include "shell/WorkerMailbox.h"
 
 #include "shell/AppContext.h"
@@ -160,14 +161,9 @@ void ProfileController::launch(FundList& list, FundProfile::RunPlan plan, bool d
     job->setOwner(this);
     job_ = job;
 
-    auto* dialog = new QProgressDialog(window_); // owned by the window
-    dialog->setObjectName(QStringLiteral("扩展信息进度"));
-    dialog->setWindowTitle(dayEstimate ? QStringLiteral("预测当日") : QStringLiteral("显示扩展信息"));
-    dialog->setCancelButtonText(QStringLiteral("取消"));
-    dialog->setWindowModality(Qt::NonModal);
-    dialog->setAutoClose(false);
-    dialog->setAutoReset(false);
-    dialog->setMinimumDuration(0);
+    QProgressDialog* dialog =
+        OpenJobProgress(window_, QStringLiteral("扩展信息进度"),
+                        dayEstimate ? QStringLiteral("预测当日") : QStringLiteral("显示扩展信息"));
     dialog->setRange(0, static_cast<int>(job->rows.size()));
     dialog->setValue(0);
     dialog->setLabelText(StageLabel({dayEstimate ? ProfileStage::DayEstimate : ProfileStage::Prediction, 0,
@@ -257,11 +253,7 @@ void ProfileController::releaseJob() {
         job_->letGo();
         job_.reset();
     }
-    if (progress_) {
-        progress_->hide();
-        progress_->deleteLater();
-        progress_ = nullptr;
-    }
+    CloseJobProgress(progress_);
 }
 
 void ProfileController::finish(const std::shared_ptr<Job>& job, const Outcome& outcome) {
