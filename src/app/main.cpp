@@ -10,8 +10,8 @@
 
 namespace {
 
-// Downloads and rankings run on the UI thread; a higher priority keeps them
-// brisk. Only a privileged user may lower the nice value, so a refusal is
+// Rankings run on the UI thread and downloads on workers of this process; a
+// higher priority keeps both brisk. Only a privileged user may lower the nice value, so a refusal is
 // expected and ignored.
 void RaiseProcessPriority() {
     constexpr int kHighPriorityNice = -10;
