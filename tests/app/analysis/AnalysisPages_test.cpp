@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
+#include "support/FixtureProgram.h"
 #include "support/SilentPort.h"
 
 #include "analysis/HoldingsColumns.h"
@@ -64,20 +65,13 @@ private:
     QString settingsPath() const { return home_->filePath(QStringLiteral("home/peizhi.ini")); }
 
     void startFixtures() {
-        const QString program = QFileInfo(QStringLiteral(FUNDSCORER_APP_PATH))
-                                    .dir()
-                                    .filePath(QStringLiteral("../fixtures/fundscorer-fixtures"));
-        QVERIFY2(QFileInfo::exists(program), "build fundscorer-fixtures first");
         fixtures_ = std::make_unique<QProcess>();
-        fixtures_->start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
-                                   QStringLiteral("60"), QStringLiteral("--seed"), QStringLiteral("4"),
-                                   QStringLiteral("--settings"), settingsPath()});
-        QVERIFY(fixtures_->waitForStarted());
-        QByteArray printed;
-        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
-            printed += fixtures_->readAllStandardOutput();
-        }
-        QVERIFY(!printed.trimmed().isEmpty()); // the path of the settings file it wrote
+        const QString error = fs::test::StartFixtureProgram(*fixtures_, settingsPath(),
+                                                            {QStringLiteral("--port"), QStringLiteral("0"),
+                                                             QStringLiteral("--funds"), QStringLiteral("60"),
+                                                             QStringLiteral("--seed"), QStringLiteral("4")},
+                                                            kWaitMs);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void openWindowWithMarket() {

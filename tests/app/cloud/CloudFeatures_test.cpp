@@ -6,6 +6,7 @@
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
+#include "support/FixtureProgram.h"
 #include "support/GuiTestFolders.h"
 #include "support/TestMariaDb.h"
 
@@ -218,18 +219,12 @@ private Q_SLOTS:
     }
 
     void uploadRunsOnlyForTheAccessCode() {
-        const QString program = QFileInfo(QStringLiteral(FUNDSCORER_APP_PATH))
-                                    .dir()
-                                    .filePath(QStringLiteral("../fixtures/fundscorer-fixtures"));
-        QVERIFY2(QFileInfo::exists(program), "build fundscorer-fixtures first");
         QProcess fixtures;
-        fixtures.start(program, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
-                                 QStringLiteral("40"), QStringLiteral("--settings"), settingsPath()});
-        QVERIFY(fixtures.waitForStarted());
-        QByteArray printed;
-        while (!printed.contains("基金列表=") && fixtures.waitForReadyRead(kWaitMs)) {
-            printed += fixtures.readAllStandardOutput();
-        }
+        const QString error = fs::test::StartFixtureProgram(
+            fixtures, settingsPath(),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"), QStringLiteral("40")},
+            kWaitMs);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         writeCloudSettings();
         openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);

@@ -8,6 +8,7 @@
 #include "fund/MarketDownload.h"
 #include "platform/TableStore.h"
 #include "support/FixturePorts.h"
+#include "support/FixtureProgram.h"
 #include "support/SilentPort.h"
 
 #include <QCheckBox>
@@ -50,26 +51,15 @@ private:
     // The project's fixture server with a small market, its address written
     // into the data directory's settings file.
     void startFixtures(const QStringList& extra = {}) {
-        const QString program = QFileInfo(QStringLiteral(FUNDSCORER_APP_PATH))
-                                    .dir()
-                                    .filePath(QStringLiteral("../fixtures/fundscorer-fixtures"));
-        QVERIFY2(QFileInfo::exists(program), "build fundscorer-fixtures first");
         fixtures_ = std::make_unique<QProcess>();
-        QStringList arguments{
-            QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),    QStringLiteral("50"),
-            QStringLiteral("--seed"), QStringLiteral("3"), QStringLiteral("--settings"), settingsPath()};
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),      QStringLiteral("--funds"),
+                              QStringLiteral("50"),     QStringLiteral("--seed"), QStringLiteral("3")};
         if (fs::test::FixturePortPerService()) {
             arguments << QStringLiteral("--port-per-service");
         }
-        fixtures_->start(program, arguments + extra);
-        QVERIFY(fixtures_->waitForStarted());
-        // It prints the settings file's path once the file points at it.
-        QByteArray printed;
-        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
-            printed += fixtures_->readAllStandardOutput();
-        }
-        QVERIFY2(printed.trimmed() == QFile::encodeName(settingsPath()),
-                 fixtures_->readAllStandardError().constData());
+        const QString error =
+            fs::test::StartFixtureProgram(*fixtures_, settingsPath(), arguments + extra, kWaitMs);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void pointFundListAt(int port) {

@@ -3,6 +3,7 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticeWindow.h"
+#include "support/FixtureProgram.h"
 #include "support/SilentPort.h"
 
 #include "download/DownloadController.h"
@@ -43,22 +44,14 @@ private:
     QString settingsPath() const { return home_->filePath(QStringLiteral("peizhi.ini")); }
 
     void startFixtures(const QStringList& extra = {}) {
-        const QString program = QFileInfo(QStringLiteral(FUNDSCORER_APP_PATH))
-                                    .dir()
-                                    .filePath(QStringLiteral("../fixtures/fundscorer-fixtures"));
-        QVERIFY2(QFileInfo::exists(program), "build fundscorer-fixtures first");
         fixtures_ = std::make_unique<QProcess>();
-        fixtures_->start(program,
-                         QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
-                                     QStringLiteral("60"), QStringLiteral("--seed"), QStringLiteral("4"),
-                                     QStringLiteral("--settings"), settingsPath()} +
-                             extra);
-        QVERIFY(fixtures_->waitForStarted());
-        QByteArray printed;
-        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
-            printed += fixtures_->readAllStandardOutput();
-        }
-        QVERIFY2(!printed.trimmed().isEmpty(), fixtures_->readAllStandardError().constData());
+        const QString error = fs::test::StartFixtureProgram(
+            *fixtures_, settingsPath(),
+            QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"),
+                        QStringLiteral("60"), QStringLiteral("--seed"), QStringLiteral("4")} +
+                extra,
+            kWaitMs);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     // Opens the window, downloads the market and ranks `rows` funds.

@@ -3,6 +3,7 @@
 // news page.
 
 #include "support/FixturePorts.h"
+#include "support/FixtureProgram.h"
 #include "support/GuiTestFolders.h"
 
 #include "lists/FundListColumns.h"
@@ -33,10 +34,6 @@ using namespace fs::gui;
 namespace {
 
 constexpr int kWaitMs = 60000;
-
-QString ProgramBeside(const char* relativePath) {
-    return QFileInfo(QStringLiteral(FUNDSCORER_APP_PATH)).dir().filePath(QString::fromUtf8(relativePath));
-}
 
 } // namespace
 
@@ -100,26 +97,17 @@ private Q_SLOTS:
         QVERIFY(EmbeddedBrowsersEnabled());
         const QString settings = home_ + QStringLiteral("/peizhi.ini");
         fixtures_ = std::make_unique<QProcess>();
-        QStringList arguments{QStringLiteral("--port"),     QStringLiteral("0"),
-                              QStringLiteral("--funds"),    QStringLiteral("200"),
-                              QStringLiteral("--seed"),     QStringLiteral("11"),
-                              QStringLiteral("--settings"), settings};
+        QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"),      QStringLiteral("--funds"),
+                              QStringLiteral("200"),    QStringLiteral("--seed"), QStringLiteral("11")};
         if (fs::test::FixturePortPerService()) {
             arguments << QStringLiteral("--port-per-service");
         }
-        fixtures_->start(ProgramBeside("../fixtures/fundscorer-fixtures"), arguments);
-        QVERIFY(fixtures_->waitForStarted());
-        // It prints the settings file's path once the file points at it.
-        QByteArray printed;
-        while (!printed.contains('\n') && fixtures_->waitForReadyRead(kWaitMs)) {
-            printed += fixtures_->readAllStandardOutput();
-        }
-        QVERIFY2(printed.trimmed() == QFile::encodeName(settings),
-                 fixtures_->readAllStandardError().constData());
+        const QString error = fs::test::StartFixtureProgram(*fixtures_, settings, arguments, kWaitMs);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
 
         // The market into the fund tables, so that held codes are found there.
         QProcess download;
-        download.start(ProgramBeside("../cli/fundscorer-cli"),
+        download.start(fs::test::ProgramBesideApp(QStringLiteral("../cli/fundscorer-cli")),
                        {QStringLiteral("--home"), home_, QStringLiteral("download")});
         QVERIFY(download.waitForFinished(kWaitMs));
         QVERIFY2(download.exitCode() == 0, download.readAllStandardError().constData());
