@@ -2,6 +2,7 @@
 
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpHeaders.h"
+#include "toolkit/RegexMatcher.h"
 
 #include <array>
 #include <cerrno>
@@ -81,6 +82,16 @@ std::optional<std::string> DecodeCharset(std::string_view bytes, std::string_vie
         return std::nullopt;
     }
     return DecodeWithIconv(converter.Get(), bytes);
+}
+
+std::string MetaCharset(std::string_view page) {
+    // Only the top of the page: a later "charset=" is text, not a declaration.
+    constexpr std::size_t kProbeBytes = 1024;
+    RegexMatcher matcher;
+    if (!matcher.Execute(R"(<meta.+?charset=[^\w]?([-\w]+))", GbkToUtf8(page.substr(0, kProbeBytes)))) {
+        return {};
+    }
+    return matcher.SubmatchText(1, 1);
 }
 
 } // namespace fs

@@ -13,4 +13,8 @@ namespace fs {
 // character set is unknown.
 std::optional<std::string> DecodeCharset(std::string_view bytes, std::string_view charset);
 
+// The charset a <meta> tag near the top of an HTML page declares, as written;
+// empty when none.
+std::string MetaCharset(std::string_view page);
+
 } // namespace fs

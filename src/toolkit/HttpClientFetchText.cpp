@@ -4,7 +4,6 @@
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpHeaders.h"
 #include "toolkit/HttpTransfer.h"
-#include "toolkit/RegexMatcher.h"
 
 #include <curl/curl.h>
 
@@ -24,7 +23,6 @@ constexpr std::string_view kNoResponse = "712 服务器未响应!";
 constexpr std::string_view kReadFailed = "713 读取数据失败!";
 
 constexpr std::chrono::seconds kDefaultTimeout{30};
-constexpr std::size_t kCharsetProbeBytes = 1024;
 
 struct UrlDeleter {
     void operator()(CURLU* url) const { curl_url_cleanup(url); }
@@ -81,18 +79,8 @@ void AppendCookies(std::string& block, const std::optional<std::string>& cookies
     block += "\r\n";
 }
 
-// The charset a <meta> tag near the top of the page declares; empty when none.
-std::string DeclaredCharset(std::string_view body) {
-    const std::string head = GbkToUtf8(body.substr(0, kCharsetProbeBytes));
-    RegexMatcher matcher;
-    if (!matcher.Execute(R"(<meta.+?charset=[^\w]?([-\w]+))", head)) {
-        return {};
-    }
-    return matcher.SubmatchText(1, 1);
-}
-
 std::string BodyText(std::string_view body) {
-    const std::string charset = DeclaredCharset(body);
+    const std::string charset = MetaCharset(body);
     if (charset.empty() || charset == "gbk" || charset == "gb2312") {
         return GbkToUtf8(body);
     }

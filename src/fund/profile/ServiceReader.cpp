@@ -5,7 +5,6 @@
 #include "toolkit/HttpClient.h"
 #include "toolkit/HttpHeaders.h"
 #include "toolkit/HttpRequestObject.h"
-#include "toolkit/RegexMatcher.h"
 #include "toolkit/TextHelpers.h"
 
 #include <cstdlib>
@@ -13,8 +12,6 @@
 namespace fs {
 
 namespace {
-
-constexpr std::size_t kCharsetProbeBytes = 1024;
 
 // "scheme://host:port" of a URL: the key of its connection.
 std::string HostKey(std::string_view url) {
@@ -89,7 +86,7 @@ std::string ServiceReader::GetPage(std::string_view url) {
     const ServiceAnswer answer = Get(url);
     std::string charset = answer.charset;
     if (charset.empty()) {
-        charset = MetaCharset(answer.body);
+        charset = http::Lower(MetaCharset(answer.body));
     }
     return DecodeAnswer(answer.body, charset.empty() ? std::string_view("utf-8") : std::string_view(charset));
 }
@@ -103,15 +100,6 @@ std::string DecodeAnswer(std::string_view bytes, std::string_view charset) {
         return GbkToUtf8(bytes);
     }
     return DecodeCharset(bytes, name).value_or(GbkToUtf8(bytes));
-}
-
-std::string MetaCharset(std::string_view page) {
-    RegexMatcher matcher;
-    if (!matcher.Execute(R"(<meta.+?charset=[^\w]?([-\w]+))",
-                         GbkToUtf8(page.substr(0, kCharsetProbeBytes)))) {
-        return {};
-    }
-    return http::Lower(matcher.SubmatchText(1, 1));
 }
 
 } // namespace fs

@@ -55,8 +55,4 @@ private:
 // as GBK, UTF-8 as UTF-8 with broken sequences repaired.
 std::string DecodeAnswer(std::string_view bytes, std::string_view charset);
 
-// The charset a <meta> tag near the top of a page declares, lower case;
-// empty when none.
-std::string MetaCharset(std::string_view page);
-
 } // namespace fs
