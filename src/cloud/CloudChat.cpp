@@ -2,22 +2,13 @@
 
 #include "cloud/CloudClient.h"
 #include "toolkit/Encoding.h"
+#include "toolkit/TextHelpers.h"
 
 #include <QString>
 #include <QSysInfo>
 
-#include <algorithm>
 
 namespace fs {
-
-namespace {
-
-bool IsWholeNumberText(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
 
 std::string ComputerName() {
     return QSysInfo::machineHostName().toStdString();
@@ -78,7 +69,7 @@ ChatReadResult ReadChat(CloudClient& client, std::string_view limitText) {
     std::string error;
     CloudClient::QueryAnswer answer;
     // The box's text goes into the statement only when it is a plain number.
-    if (IsWholeNumberText(limitText)) {
+    if (IsAllDigits(limitText)) {
         answer = client.Query("select * from chat_log order by id desc limit " + std::string(limitText));
         error = client.LastError();
     } else {

@@ -2,26 +2,18 @@
 
 #include "cloud/CloudClient.h"
 #include "fund/profile/RankHistory.h"
+#include "toolkit/TextHelpers.h"
 
 #include <algorithm>
 
 namespace fs {
-
-namespace {
-
-bool IsWholeNumberText(std::string_view text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-} // namespace
 
 std::string_view FlagText(bool flag) {
     return flag ? "真" : "假";
 }
 
 std::optional<std::vector<PopularityRow>> FetchPopularity(CloudClient& client, std::string_view limitText) {
-    if (!IsWholeNumberText(limitText)) {
+    if (!IsAllDigits(limitText)) {
         return std::nullopt;
     }
     CloudClient::QueryAnswer answer = client.Query(
