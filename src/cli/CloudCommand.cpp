@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 #include "cli/CloudPassword.h"
+#include "cli/NumberArgument.h"
 
 #include "cloud/CloudChat.h"
 #include "cloud/CloudClient.h"
@@ -17,7 +18,6 @@
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
 
-#include <charconv>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -51,16 +51,6 @@ void PrintCloudUsage(std::ostream& out) {
            "  --host HOST  --port PORT  --database NAME  --user NAME\n\n"
            "Exit status: 0 done, 1 no connection or the server refused (reason on standard\n"
            "error), 2 bad arguments.\n";
-}
-
-std::optional<int> ParseInt(const std::string& text, int low, int high) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 struct CloudCall {
@@ -100,20 +90,20 @@ std::optional<CloudCall> ParseCall(const Arguments& args, std::ostream& err) {
         } else if (arg == "--user") {
             call.settings.user = value;
         } else if (arg == "--port") {
-            const std::optional<int> port = ParseInt(value, 1, 65535);
+            const std::optional<int> port = ParseIntInRange(value, 1, 65535);
             if (!port) {
                 BadArguments(err, "'" + value + "' is not a port");
                 return std::nullopt;
             }
             call.settings.port = *port;
         } else if (arg == "--limit") {
-            if (!ParseInt(value, 0, 1000000)) {
+            if (!ParseIntInRange(value, 0, 1000000)) {
                 BadArguments(err, "'" + value + "' is not a number of rows");
                 return std::nullopt;
             }
             call.limit = value;
         } else {
-            const std::optional<int> type = ParseInt(value, 0, kMarketListTypeCount - 1);
+            const std::optional<int> type = ParseIntInRange(value, 0, kMarketListTypeCount - 1);
             if (!type) {
                 BadArguments(err, "'" + value + "' is not a type from 0 to 11");
                 return std::nullopt;
@@ -160,7 +150,7 @@ std::string OneLine(std::string text) {
 
 int RunStrategy(const CloudCall& call, std::ostream& out, std::ostream& err) {
     const std::optional<int> number =
-        call.words.size() == 2 ? ParseInt(call.words[1], 1, static_cast<int>(CloudStrategies().size()))
+        call.words.size() == 2 ? ParseIntInRange(call.words[1], 1, static_cast<int>(CloudStrategies().size()))
                                : std::nullopt;
     if (!number) {
         return BadArguments(err, "strategy needs a button number from 1 to 16");

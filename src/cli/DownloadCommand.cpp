@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/NumberArgument.h"
 
 #include "fund/MarketDownload.h"
 #include "fund/MarketListEndpoints.h"
@@ -6,7 +7,6 @@
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
 
-#include <charconv>
 #include <optional>
 #include <ostream>
 
@@ -26,17 +26,6 @@ void PrintDownloadUsage(std::ostream& out) {
            "standard error and the tables stay as they were.\n\n"
            "Types: 0 全部基金 (default), 1 股票型, 2 混合型, 3 债券型, 4 货币型, 5 理财型,\n"
            "       6 保本型, 7 ETF, 8 LOF, 9 QDII, 10 指数型, 11 打新型\n";
-}
-
-std::optional<int> ParseType(const std::string& text) {
-    int type = -1;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, type);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || type < 0 ||
-        type >= kMarketListTypeCount) {
-        return std::nullopt;
-    }
-    return type;
 }
 
 } // namespace
@@ -63,7 +52,7 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
             PrintDownloadUsage(err);
             return 2;
         }
-        const std::optional<int> type = ParseType(*typeText);
+        const std::optional<int> type = ParseIntInRange(*typeText, 0, kMarketListTypeCount - 1);
         if (!type) {
             err << "fundscorer-cli download: '" << *typeText << "' is not a type from 0 to 11\n";
             return 2;

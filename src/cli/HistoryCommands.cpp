@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/NumberArgument.h"
 
 #include "fund/FundTable.h"
 #include "history/Backtest.h"
@@ -10,9 +11,9 @@
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -26,16 +27,6 @@ namespace {
 
 constexpr int kTooFewDays = 1;
 constexpr int kBadArguments = 2;
-
-std::optional<int> PositiveNumber(const std::string& text) {
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || value <= 0) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // Parses "--name N" / "--name=N" options with positive whole values and up
 // to `maxPositional` other words; false (message written) on anything else.
@@ -92,7 +83,7 @@ bool Parse(const Arguments& args, std::string_view command, std::initializer_lis
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             }
-            const std::optional<int> number = PositiveNumber(value);
+            const std::optional<int> number = ParseIntInRange(value, 1, std::numeric_limits<int>::max());
             if (!number) {
                 err << "fundscorer-cli " << command << ": " << name << " needs a whole number above 0\n";
                 return false;

@@ -1,0 +1,17 @@
+#include "cli/NumberArgument.h"
+
+#include <charconv>
+
+namespace fs::cli {
+
+std::optional<int> ParseIntInRange(std::string_view text, int low, int high) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace fs::cli
