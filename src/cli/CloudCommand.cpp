@@ -198,27 +198,13 @@ int RunChat(const CloudCall& call, std::ostream& out, std::ostream& err) {
         if (!Connect(client, call.settings, err)) {
             return 1;
         }
-        const std::string limit = call.limit.value_or(std::string(kDefaultChatLimit));
-        CloudClient::QueryAnswer answer =
-            client.Query("select * from chat_log order by id desc limit " + limit);
-        if (!answer.executed) {
+        const ChatReadResult read = ReadChat(client, call.limit.value_or(std::string(kDefaultChatLimit)));
+        if (read.status == ChatReadStatus::ExecuteFailed) {
             err << client.LastError() << "\n";
             return 1;
         }
-        std::vector<std::string> lines;
-        CloudResult& rows = answer.result;
-        for (std::int64_t i = 0; i < rows.RowCount(); ++i) {
-            std::string speaker;
-            std::string time;
-            std::string words;
-            rows.ReadText(1, speaker);
-            rows.ReadText(4, time);
-            rows.ReadText(5, words);
-            lines.push_back(OneLine(speaker + " -- [" + time + "] 说：" + words));
-            rows.NextRow();
-        }
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            out << *line << "\n";
+        for (const ChatMessage& message : read.messages) {
+            out << OneLine(message.speaker + " -- [" + message.time + "] 说：" + message.words) << "\n";
         }
         return 0;
     }

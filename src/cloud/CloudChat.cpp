@@ -7,6 +7,7 @@
 #include <QString>
 #include <QSysInfo>
 
+#include <algorithm>
 
 namespace fs {
 
@@ -91,15 +92,15 @@ ChatReadResult ReadChat(CloudClient& client, std::string_view limitText) {
     // ends with the newest message.
     std::string text;
     for (std::int64_t i = 0; i < rows; ++i) {
-        std::string speaker;
-        std::string time;
-        std::string words;
-        result.ReadText(1, speaker);
-        result.ReadText(4, time);
-        result.ReadText(5, words);
-        text.insert(0, ChatEntryText(speaker, time, words));
+        ChatMessage message;
+        result.ReadText(1, message.speaker);
+        result.ReadText(4, message.time);
+        result.ReadText(5, message.words);
+        text.insert(0, ChatEntryText(message.speaker, message.time, message.words));
+        read.messages.push_back(std::move(message));
         result.NextRow();
     }
+    std::reverse(read.messages.begin(), read.messages.end());
     read.status = ChatReadStatus::Read;
     read.text = std::move(text);
     return read;
