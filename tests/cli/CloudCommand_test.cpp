@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include "cloud/CloudServerFixture.h"
 #include "cloud/CloudSettings.h"
 #include "cloud/CloudStrategies.h"
 #include "fixtures/FixtureServer.h"
@@ -21,30 +22,18 @@ namespace {
 
 // A data directory whose settings point at a fixture market and at a
 // private MariaDB server, logged in as the program's client account.
-class CloudCommandTest : public ::testing::Test {
+class CloudCommandTest : public test::CloudServerTest {
 protected:
-    static void SetUpTestSuite() {
-        std::string error;
-        server_ = test::TestMariaDb::Start(&error);
-        startError_ = error;
-    }
-    static void TearDownTestSuite() { server_.reset(); }
-
     void SetUp() override {
-        ASSERT_NE(server_, nullptr) << startError_;
-        ASSERT_TRUE(
-            server_->Sql("DELETE FROM chat_log; DELETE FROM fund_info_pop; DELETE FROM fund_info_list; "
-                         "DELETE FROM fund_info_zonghe1;"));
+        CloudServerTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_TRUE(fixtures_.Running());
         services_.Register(fixtures_);
         settings_ = home_.file(std::string(kSettingsFileName));
         ASSERT_TRUE(fixtures::ServiceFixtures::WriteSettingsFile(settings_, fixtures_));
-        CloudSettings cloud;
-        cloud.host = "127.0.0.1";
-        cloud.port = server_->port();
-        cloud.database = test::TestMariaDb::database();
-        cloud.user = test::TestMariaDb::clientUser();
-        ASSERT_TRUE(SaveCloudSettings(settings_, cloud));
+        ASSERT_TRUE(SaveCloudSettings(settings_, ClientSettings())); // the password is never saved
         ASSERT_TRUE(IniFile::WriteValue(settings_, "聊天设置", "昵称", "命令行"));
         setenv(kCloudPasswordVariable, test::TestMariaDb::clientPassword().c_str(), 1);
         SetDataDirectoryOverride(home_.path());
@@ -60,8 +49,6 @@ protected:
         return RunCloudCommand(args, out_, err_);
     }
 
-    static inline std::unique_ptr<test::TestMariaDb> server_;
-    static inline std::string startError_;
     std::shared_ptr<fixtures::Market> market_ =
         std::make_shared<fixtures::Market>(fixtures::test::SmallMarket(120, 5));
     fixtures::ServiceFixtures services_{market_};
@@ -73,7 +60,7 @@ protected:
 };
 
 TEST_F(CloudCommandTest, StrategyPrintsTheButtonsCodes) {
-    ASSERT_TRUE(server_->SeedStrategyTable(150));
+    ASSERT_TRUE(Server().SeedStrategyTable(150));
     ASSERT_EQ(Run({"strategy", "16"}), 0) << err_.str();
     std::istringstream lines(out_.str());
     std::string first;
@@ -106,7 +93,7 @@ TEST_F(CloudCommandTest, ChatRoundTripAndPopularity) {
     const std::string lastEnd = " 说：second line\n";
     EXPECT_EQ(printed.substr(printed.size() - lastEnd.size()), lastEnd);
 
-    ASSERT_TRUE(server_->SqlAs(test::TestMariaDb::clientUser(), test::TestMariaDb::clientPassword(),
+    ASSERT_TRUE(Server().SqlAs(test::TestMariaDb::clientUser(), test::TestMariaDb::clientPassword(),
                                "call fund_pop_add('', '000001'); call fund_pop_add('', '000001'); "
                                "call fund_pop_add('', '000002');"));
     ASSERT_EQ(Run({"popularity", "--limit", "1"}), 0) << err_.str();
@@ -116,7 +103,7 @@ TEST_F(CloudCommandTest, ChatRoundTripAndPopularity) {
 TEST_F(CloudCommandTest, UploadThenRefreshFillsTheStrategyTable) {
     ASSERT_EQ(Run({"upload"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "uploaded 120 of 120 funds\n");
-    EXPECT_EQ(server_->Scalar("select count(*) from fund_info_list"), "120");
+    EXPECT_EQ(Server().Scalar("select count(*) from fund_info_list"), "120");
 
     // The client account may not rebuild the table; the host's may.
     EXPECT_EQ(Run({"refresh"}), 1);
@@ -125,7 +112,7 @@ TEST_F(CloudCommandTest, UploadThenRefreshFillsTheStrategyTable) {
     ASSERT_EQ(Run({"--user", "root", "refresh"}), 0) << err_.str();
     EXPECT_EQ(out_.str(), "refreshed 120 funds\n");
     EXPECT_EQ(
-        server_->Scalar("select count(*) from fund_info_zonghe1 where fundtype is null or name is null"),
+        Server().Scalar("select count(*) from fund_info_zonghe1 where fundtype is null or name is null"),
         "0");
 
     setenv(kCloudPasswordVariable, test::TestMariaDb::clientPassword().c_str(), 1);
@@ -135,7 +122,7 @@ TEST_F(CloudCommandTest, UploadThenRefreshFillsTheStrategyTable) {
     std::istringstream lines(out_.str());
     std::string first;
     std::getline(lines, first);
-    EXPECT_EQ(server_->Scalar("select fund_nb from fund_info_list where `rank` = (select min(`rank`) from "
+    EXPECT_EQ(Server().Scalar("select fund_nb from fund_info_list where `rank` = (select min(`rank`) from "
                               "fund_info_list l join fund_info_zonghe1 z on z.code = l.fund_nb where "
                               "z.fundtype not in ('债券型', '短期理财') and z.name not like '%定%')"),
               first);
@@ -153,7 +140,7 @@ TEST_F(CloudCommandTest, TheProfileRankDriftComesFromTheUploadedRanks) {
     const std::string code = rankText.substr(codeStart, rankText.find('\t', codeStart) - codeStart);
     ASSERT_EQ(code.size(), 6u) << rankText;
     // Six records: the five newest count, newest first (12 now, 40 four records ago).
-    ASSERT_TRUE(server_->Sql("call fund_list_verify('" + code +
+    ASSERT_TRUE(Server().Sql("call fund_list_verify('" + code +
                              "',90,300,'',1,1,1,1,'2024-03-01');"
                              "call fund_list_verify('" +
                              code +
