@@ -106,4 +106,16 @@ ChatReadResult ReadChat(CloudClient& client, std::string_view limitText) {
     return read;
 }
 
+std::string ChatFailureLines::LineFor(const ChatReadResult& read) {
+    if (read.status == ChatReadStatus::NoConnection) {
+        return {};
+    }
+    const ChatReadStatus before = last_;
+    last_ = read.status;
+    if (read.status == ChatReadStatus::Read) {
+        return before == ChatReadStatus::ExecuteFailed ? std::string(kRecoveredText) : std::string();
+    }
+    return read.status == before ? std::string() : read.text;
+}
+
 } // namespace fs

@@ -1,5 +1,6 @@
 #include "cloud/CloudClient.h"
 
+#include "cloud/CloudErrorText.h"
 #include "fund/MarketFundRecord.h"
 
 #include <errmsg.h>
@@ -7,8 +8,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -18,19 +21,51 @@ namespace fs {
 namespace {
 
 constexpr std::string_view kNoConnectionText = "没有云数据库连接（请在设置页填写云数据库）";
+constexpr std::string_view kBrokenTransactionText =
+    "连接在事务进行中断开，服务器已撤销这次的全部修改，没有重新发送";
 
 void InitialiseLibrary() {
     // mysql_init would do this lazily, but not safely from two threads at once.
     static std::once_flag once;
     std::call_once(once, [] {
         mysql_library_init(0, nullptr, nullptr);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
         std::atexit([] { mysql_library_end(); });
     });
 }
 
-bool IsConnectionLost(unsigned code) {
-    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST || code == CR_CONN_HOST_ERROR ||
-           code == CR_CONNECTION_ERROR;
+// The status check waits through this, so StopChecking can end it early: the
+// flag of the check running on this thread.
+thread_local const std::atomic<bool>* tCheckStop = nullptr;
+
+int WaitForSocket(my_socket socket, my_bool isRead, int timeoutMs) {
+    pollfd wanted{};
+    wanted.fd = socket;
+    wanted.events = isRead ? POLLIN : POLLOUT;
+    constexpr int kSliceMs = 100;
+    int left = timeoutMs < 0 ? kSliceMs : timeoutMs;
+    while (true) {
+        if (tCheckStop != nullptr && tCheckStop->load()) {
+            return 0; // reads as a time-out
+        }
+        const int slice = std::min(left, kSliceMs);
+        const int ready = poll(&wanted, 1, slice);
+        if (ready != 0) {
+            return ready;
+        }
+        if (timeoutMs >= 0) {
+            left -= slice;
+            if (left <= 0) {
+                return 0;
+            }
+        }
+    }
+}
+
+// The client library's own waits end a little early rather than late, and
+// its words for a read that timed out do not say so.
+bool WaitedItsTimeOut(std::chrono::steady_clock::time_point started, unsigned timeoutS) {
+    return (std::chrono::steady_clock::now() - started) * 10 >= std::chrono::seconds(timeoutS) * 9;
 }
 
 std::string LocalAddressOf(MYSQL* mysql) {
@@ -64,6 +99,49 @@ struct CloudClient::Connection {
             mysql_close(mysql);
         }
     }
+
+    // Opens a connection; nullptr with the error's number and text.
+    static std::unique_ptr<Connection> Open(const CloudSettings& settings, unsigned connectS, unsigned readS,
+                                            bool stoppable, unsigned* code, std::string* error) {
+        auto connection = std::make_unique<Connection>();
+        connection->mysql = mysql_init(nullptr);
+        if (connection->mysql == nullptr) {
+            *code = CR_OUT_OF_MEMORY;
+            *error = "out of memory";
+            return nullptr;
+        }
+        MYSQL* mysql = connection->mysql;
+        mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectS);
+        mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &readS);
+        mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &readS);
+        mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+        if (stoppable) {
+            mysql_optionsv(mysql, MARIADB_OPT_IO_WAIT, &WaitForSocket);
+        }
+        // A server must never be able to ask for the user's files.
+        const unsigned localInfile = 0;
+        mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+        if (!settings.caFile.empty()) {
+            const my_bool verify = 1;
+            mysql_options(mysql, MYSQL_OPT_SSL_CA, settings.caFile.c_str());
+            mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
+            const my_bool enforce = 1;
+            mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &enforce);
+        }
+        // "localhost" would mean the Unix socket to the client library; the
+        // settings name a network host, so it is taken as 127.0.0.1.
+        const std::string host = settings.host == "localhost" ? std::string("127.0.0.1") : settings.host;
+        const char* database = settings.database.empty() ? nullptr : settings.database.c_str();
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        if (mysql_real_connect(mysql, host.c_str(), settings.user.c_str(), settings.password.c_str(),
+                               database, static_cast<unsigned>(settings.port), nullptr,
+                               CLIENT_MULTI_RESULTS) == nullptr) {
+            *code = mysql_errno(mysql);
+            *error = CloudErrorText(*code, mysql_error(mysql), WaitedItsTimeOut(started, connectS));
+            return nullptr;
+        }
+        return connection;
+    }
 };
 
 CloudClient::CloudClient() {
@@ -78,54 +156,47 @@ bool CloudClient::Open(const CloudSettings& settings) {
     std::lock_guard lock(mutex_);
     CloseLocked();
     settings_ = settings;
-    wanted_ = false;
-    if (!settings.IsConfigured()) {
+    wanted_ = settings.IsConfigured();
+    handle_ = wanted_ ? 1 : 0;
+    {
+        std::lock_guard state(stateMutex_);
+        checkSettings_ = settings;
+        ++settingsGeneration_;
+        firstRetry_ = settings.timeouts.firstRetry;
+        lastRetry_ = std::max(settings.timeouts.lastRetry, firstRetry_);
+        retryDelay_ = std::chrono::milliseconds(0);
+        state_ = CloudLinkState::Closed;
+        reason_.clear();
+    }
+    if (!wanted_) {
         lastError_ = std::string(kNoConnectionText);
         return false;
     }
-    wanted_ = ConnectLocked();
-    return wanted_;
+    return ConnectLocked();
 }
 
 bool CloudClient::ConnectLocked() {
     connection_.reset();
     clientAddress_.clear();
-    auto connection = std::make_unique<Connection>();
-    connection->mysql = mysql_init(nullptr);
-    if (connection->mysql == nullptr) {
-        lastError_ = "out of memory";
+    unsigned code = 0;
+    std::string error;
+    std::unique_ptr<Connection> connection = Connection::Open(
+        settings_, settings_.timeouts.connectS, settings_.timeouts.readWriteS, false, &code, &error);
+    if (!connection) {
+        lastError_ = error;
+        bool wasUp = false;
+        {
+            std::lock_guard state(stateMutex_);
+            wasUp = state_ == CloudLinkState::Connected || state_ == CloudLinkState::Interrupted;
+        }
+        MarkAway(wasUp ? CloudLinkState::Interrupted : CloudLinkState::Failed, error);
         return false;
     }
-    MYSQL* mysql = connection->mysql;
-    const unsigned connectTimeout = kConnectTimeoutS;
-    const unsigned readWriteTimeout = kReadWriteTimeoutS;
-    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &connectTimeout);
-    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &readWriteTimeout);
-    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &readWriteTimeout);
-    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    // A server must never be able to ask for the user's files.
-    const unsigned localInfile = 0;
-    mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
-    if (!settings_.caFile.empty()) {
-        const my_bool verify = 1;
-        mysql_options(mysql, MYSQL_OPT_SSL_CA, settings_.caFile.c_str());
-        mysql_options(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
-        const my_bool enforce = 1;
-        mysql_options(mysql, MYSQL_OPT_SSL_ENFORCE, &enforce);
-    }
-    // "localhost" would mean the Unix socket to the client library; the
-    // settings name a network host, so it is taken as 127.0.0.1.
-    const std::string host = settings_.host == "localhost" ? std::string("127.0.0.1") : settings_.host;
-    const char* database = settings_.database.empty() ? nullptr : settings_.database.c_str();
-    if (mysql_real_connect(mysql, host.c_str(), settings_.user.c_str(), settings_.password.c_str(), database,
-                           static_cast<unsigned>(settings_.port), nullptr, CLIENT_MULTI_RESULTS) == nullptr) {
-        lastError_ = mysql_error(mysql);
-        return false;
-    }
-    clientAddress_ = LocalAddressOf(mysql);
+    clientAddress_ = LocalAddressOf(connection->mysql);
     connection_ = std::move(connection);
     lost_ = false;
     lastError_.clear();
+    MarkAnswering();
     return true;
 }
 
@@ -133,17 +204,79 @@ void CloudClient::Close() {
     std::lock_guard lock(mutex_);
     CloseLocked();
     wanted_ = false;
+    handle_ = 0;
+    std::lock_guard state(stateMutex_);
+    state_ = CloudLinkState::Closed;
+    checkSettings_ = CloudSettings{};
+    ++settingsGeneration_;
 }
 
 void CloudClient::CloseLocked() {
     connection_.reset();
     clientAddress_.clear();
     lost_ = false;
+    inTransaction_ = false;
+    transactionBroken_ = false;
 }
 
 int CloudClient::Handle() const {
-    std::lock_guard lock(mutex_);
-    return wanted_ ? 1 : 0;
+    return handle_.load();
+}
+
+void CloudClient::MarkAnswering() {
+    std::lock_guard state(stateMutex_);
+    state_ = CloudLinkState::Connected;
+    reason_.clear();
+    retryDelay_ = std::chrono::milliseconds(0);
+}
+
+void CloudClient::MarkAway(CloudLinkState away, const std::string& reason) {
+    std::lock_guard state(stateMutex_);
+    if (checkSettings_.host.empty()) {
+        return; // closed meanwhile
+    }
+    const bool alreadyAway = state_ == CloudLinkState::Interrupted || state_ == CloudLinkState::Failed;
+    if (alreadyAway && Clock::now() < retryAt_) {
+        reason_ = reason; // the same outage, seen again: the wait stays
+        return;
+    }
+    retryDelay_ = retryDelay_.count() == 0 ? firstRetry_ : std::min(retryDelay_ * 2, lastRetry_);
+    retryAt_ = Clock::now() + retryDelay_;
+    state_ = away;
+    reason_ = reason;
+}
+
+bool CloudClient::WaitingToRetry(int* secondsLeft, std::string* reason) const {
+    std::lock_guard state(stateMutex_);
+    if (state_ != CloudLinkState::Interrupted && state_ != CloudLinkState::Failed) {
+        return false;
+    }
+    const auto left = retryAt_ - Clock::now();
+    if (left <= Clock::duration::zero()) {
+        return false;
+    }
+    if (secondsLeft != nullptr) {
+        *secondsLeft = static_cast<int>(std::chrono::ceil<std::chrono::seconds>(left).count());
+    }
+    if (reason != nullptr) {
+        *reason = reason_;
+    }
+    return true;
+}
+
+bool CloudClient::IsAnswering() const {
+    return Handle() > 0 && !WaitingToRetry(nullptr, nullptr);
+}
+
+CloudLinkStatus CloudClient::Status() const {
+    CloudLinkStatus status;
+    int left = 0;
+    const bool waiting = WaitingToRetry(&left, nullptr);
+    std::lock_guard state(stateMutex_);
+    status.state = state_;
+    status.reason = reason_;
+    status.retryInSeconds = waiting ? left : 0;
+    return status;
 }
 
 bool CloudClient::EnsureConnected() {
@@ -153,10 +286,44 @@ bool CloudClient::EnsureConnected() {
         }
         return false;
     }
+    if (transactionBroken_) {
+        lastError_ = std::string(kBrokenTransactionText);
+        return false;
+    }
+    int left = 0;
+    std::string reason;
+    if (WaitingToRetry(&left, &reason)) {
+        lastError_ = "云数据库暂时连不上，" + std::to_string(left) + " 秒后再试（" + reason + "）";
+        return false;
+    }
     if (connection_ && !lost_) {
         return true;
     }
+    if (inTransaction_) {
+        // A fresh connection would run the rest of the transaction on its own.
+        transactionBroken_ = true;
+        lastError_ = std::string(kBrokenTransactionText);
+        return false;
+    }
     return ConnectLocked();
+}
+
+void CloudClient::NoteFailure(unsigned code, const std::string& text, bool timedOut) {
+    lastError_ = CloudErrorText(code, text, timedOut);
+    if (!IsCloudConnectionFailure(code)) {
+        return;
+    }
+    lost_ = true;
+    if (inTransaction_) {
+        transactionBroken_ = true;
+        lastError_ = std::string(kBrokenTransactionText) + "（" + lastError_ + "）";
+    }
+    // A server that closed the connection (restarted, or the idle time-out)
+    // is there to reconnect to at the next call; one that let the call run
+    // into its time-out is left alone for a while.
+    if (timedOut) {
+        MarkAway(CloudLinkState::Interrupted, CloudErrorText(code, text, true));
+    }
 }
 
 bool CloudClient::RunLocked(std::string_view statement, CloudResult* keep) {
@@ -165,6 +332,7 @@ bool CloudClient::RunLocked(std::string_view statement, CloudResult* keep) {
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
         MYSQL* mysql = connection_->mysql;
+        const Clock::time_point sent = Clock::now();
         if (mysql_real_query(mysql, statement.data(), static_cast<unsigned long>(statement.size())) == 0) {
             bool first = true;
             int status = 0;
@@ -196,19 +364,30 @@ bool CloudClient::RunLocked(std::string_view statement, CloudResult* keep) {
             } while (status == 0);
             if (status <= 0 && mysql_errno(mysql) == 0) {
                 lastError_.clear();
+                MarkAnswering();
                 return true;
             }
         }
         const unsigned code = mysql_errno(mysql);
-        lastError_ = mysql_error(mysql);
-        if (!IsConnectionLost(code)) {
-            return false;
+        const std::string text = mysql_error(mysql);
+        const bool neverArrived = code == CR_SERVER_GONE_ERROR;
+        NoteFailure(code, text, WaitedItsTimeOut(sent, settings_.timeouts.readWriteS));
+        if (!lost_) {
+            return false; // the server refused the statement
         }
         // The server went away. When the statement never reached it, it is
-        // safe to send again on a fresh connection; when the answer was lost
-        // it may have run, so only the next call reconnects.
-        lost_ = true;
-        if (code != CR_SERVER_GONE_ERROR || attempt > 0 || !ConnectLocked()) {
+        // safe to send again on a fresh connection, outside a transaction;
+        // when the answer was lost it may have run, so only the next call
+        // reconnects.
+        if (!neverArrived || attempt > 0 || inTransaction_) {
+            return false;
+        }
+        {
+            // The failure just noted must not keep the second try waiting.
+            std::lock_guard state(stateMutex_);
+            retryAt_ = Clock::now();
+        }
+        if (!ConnectLocked()) {
             return false;
         }
     }
@@ -238,6 +417,38 @@ bool CloudClient::InsertRecord(std::string_view table, std::string_view assignme
     return Execute(statement);
 }
 
+bool CloudClient::BeginTransaction() {
+    std::lock_guard lock(mutex_);
+    if (inTransaction_) {
+        lastError_ = "transaction already open";
+        return false;
+    }
+    if (!RunLocked("START TRANSACTION", nullptr)) {
+        return false;
+    }
+    inTransaction_ = true;
+    transactionBroken_ = false;
+    return true;
+}
+
+bool CloudClient::Commit() {
+    std::lock_guard lock(mutex_);
+    const bool committed = inTransaction_ && RunLocked("COMMIT", nullptr);
+    if (committed) {
+        inTransaction_ = false;
+    }
+    return committed;
+}
+
+void CloudClient::Rollback() {
+    std::lock_guard lock(mutex_);
+    if (inTransaction_ && !transactionBroken_ && connection_ && !lost_) {
+        RunLocked("ROLLBACK", nullptr);
+    }
+    inTransaction_ = false;
+    transactionBroken_ = false;
+}
+
 std::string CloudClient::LastError() const {
     std::lock_guard lock(mutex_);
     return lastError_;
@@ -261,6 +472,64 @@ std::string CloudClient::Escape(std::string_view text) const {
 std::string CloudClient::ClientAddress() const {
     std::lock_guard lock(mutex_);
     return clientAddress_;
+}
+
+void CloudClient::CheckServer() {
+    std::lock_guard check(checkMutex_);
+    CloudSettings settings;
+    std::uint64_t generation = 0;
+    bool neverConnected = false;
+    {
+        std::lock_guard state(stateMutex_);
+        settings = checkSettings_;
+        generation = settingsGeneration_;
+        neverConnected = state_ == CloudLinkState::Failed;
+    }
+    if (!settings.IsConfigured() || stopChecking_ || generation != checkGeneration_) {
+        checkConnection_.reset();
+        checkGeneration_ = generation;
+        if (!settings.IsConfigured() || stopChecking_) {
+            return;
+        }
+    }
+    // A server never reached (a wrong password, say) is asked no more often
+    // than the calls would ask it; one that went away is watched for its
+    // return.
+    if (neverConnected && WaitingToRetry(nullptr, nullptr)) {
+        return;
+    }
+    tCheckStop = &stopChecking_;
+    unsigned code = 0;
+    std::string error;
+    if (!checkConnection_) {
+        checkConnection_ = Connection::Open(settings, settings.timeouts.checkS, settings.timeouts.checkS,
+                                            true, &code, &error);
+    } else if (const auto sent = std::chrono::steady_clock::now(); mysql_ping(checkConnection_->mysql) != 0) {
+        code = mysql_errno(checkConnection_->mysql);
+        error = CloudErrorText(code, mysql_error(checkConnection_->mysql),
+                               WaitedItsTimeOut(sent, settings.timeouts.checkS));
+        checkConnection_.reset();
+    }
+    tCheckStop = nullptr;
+    if (stopChecking_) {
+        return;
+    }
+    if (checkConnection_) {
+        MarkAnswering();
+        return;
+    }
+    // While the server is known to be away, a failed check counts as the
+    // retry only once the wait is over (MarkAway then doubles it).
+    bool wasUp = false;
+    {
+        std::lock_guard state(stateMutex_);
+        wasUp = state_ == CloudLinkState::Connected || state_ == CloudLinkState::Interrupted;
+    }
+    MarkAway(wasUp ? CloudLinkState::Interrupted : CloudLinkState::Failed, error);
+}
+
+void CloudClient::StopChecking(bool stop) {
+    stopChecking_ = stop;
 }
 
 } // namespace fs

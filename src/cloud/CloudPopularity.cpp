@@ -48,6 +48,11 @@ std::vector<std::string> RecordPopularityOn(CloudClient& client, const std::vect
 }
 
 std::vector<std::int64_t> CloudRankHistory(CloudClient& client, std::string_view code) {
+    // A profile run asks once per fund: while the server is known to be away
+    // the column stays empty at once instead of each fund waiting in turn.
+    if (!client.IsAnswering()) {
+        return {};
+    }
     // Ordered by date: without it the server may hand back any five records.
     CloudClient::QueryAnswer answer = client.Query("select rank from fund_info_list where fund_nb='" +
                                                    client.Escape(code) + "' order by rank_date desc limit 5");

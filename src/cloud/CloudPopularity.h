@@ -34,7 +34,8 @@ std::vector<std::string> RecordPopularityOn(CloudClient& client, const std::vect
 std::string_view FlagText(bool flag);
 
 // The ranks of the fund's (up to) five newest records, newest first; empty
-// without a connection or when a rank is not a number.
+// without a connection, while the server is known to be away (at once), or
+// when a rank is not a number.
 std::vector<std::int64_t> CloudRankHistory(CloudClient& client, std::string_view code);
 
 // The cloud rank change of one fund: the newest recorded rank minus the

@@ -73,10 +73,10 @@ StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vecto
     StrategyRefreshResult result;
     auto fail = [&client, &result] {
         result.error = client.LastError();
-        client.Execute("ROLLBACK");
+        client.Rollback();
         return result;
     };
-    if (!client.Execute("START TRANSACTION") || !client.Execute("DELETE FROM fund_info_zonghe1")) {
+    if (!client.BeginTransaction() || !client.Execute("DELETE FROM fund_info_zonghe1")) {
         return fail();
     }
     // Type and name first; the history then fills the figures of the funds it
@@ -100,7 +100,7 @@ StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vecto
         return fail();
     }
     CloudClient::QueryAnswer count = client.Query("SELECT COUNT(*) FROM fund_info_zonghe1");
-    if (!count.executed || !client.Execute("COMMIT")) {
+    if (!count.executed || !client.Commit()) {
         return fail();
     }
     count.result.ReadInteger(0, result.funds);

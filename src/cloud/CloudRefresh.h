@@ -28,7 +28,9 @@ struct StrategyRefreshResult {
 // The server's daily job: rebuilds fund_info_zonghe1 in one transaction from
 // the rank history of fund_info_list (see docs/cloud.md for every column),
 // with type and name from `identities`. Needs an account that may change
-// that table (not the program's client account).
+// that table (not the program's client account). All or nothing: a refusal
+// or a lost connection leaves the table as it was, with the reason in
+// `error`.
 StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vector<FundIdentity>& identities);
 
 } // namespace fs

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,20 @@ inline constexpr int kDefaultCloudPort = 3306;
 inline constexpr std::string_view kDefaultUploadCode = "917";
 inline constexpr const char* kCloudPasswordVariable = "FUNDSCORER_DB_PASSWORD";
 
+// How long the client waits on the server, and how long it leaves a server
+// that stopped answering alone before it tries again (doubling from
+// firstRetry up to lastRetry).
+struct CloudTimeouts {
+    unsigned connectS = 5;
+    unsigned readWriteS = 10;
+    // The status check runs on a connection of its own with these shorter
+    // waits, so it notices a silent server within seconds.
+    unsigned checkS = 3;
+    std::chrono::milliseconds checkPeriod{3000};
+    std::chrono::milliseconds firstRetry{5000};
+    std::chrono::milliseconds lastRetry{300000};
+};
+
 struct CloudSettings {
     std::string host;
     int port = kDefaultCloudPort;
@@ -33,6 +48,7 @@ struct CloudSettings {
     std::string user;
     std::string password;
     std::string caFile;
+    CloudTimeouts timeouts;
 
     // Without a host or a user there is nothing to connect to.
     bool IsConfigured() const { return !host.empty() && !user.empty(); }

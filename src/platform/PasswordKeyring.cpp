@@ -52,6 +52,30 @@ void PasswordKeyring::ReadLater(QObject* context, std::function<void(const QStri
 #endif
 }
 
+void PasswordKeyring::AskLater(QObject* context, std::function<void(const Answer&)> done, const char* key) {
+#if defined(FUNDSCORER_HAVE_KEYCHAIN)
+    // Deleted by itself, as ReadLater's job is.
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(QString::fromLatin1(key));
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [done = std::move(done)](QKeychain::Job* finished) {
+                         Answer answer;
+                         answer.usable = finished->error() == QKeychain::NoError ||
+                                         finished->error() == QKeychain::EntryNotFound;
+                         if (finished->error() == QKeychain::NoError) {
+                             answer.password = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
+                         }
+                         done(answer);
+                     });
+    job->start();
+#else
+    Q_UNUSED(key);
+    QTimer::singleShot(0, context, [done = std::move(done)] { done(Answer{}); });
+#endif
+}
+
 std::optional<QString> PasswordKeyring::ReadAndWait(const char* key, int waitMs) {
 #if defined(FUNDSCORER_HAVE_KEYCHAIN)
     // Auto-deleted like ReadLater's job; the loop's connection ends with the

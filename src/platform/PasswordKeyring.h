@@ -10,7 +10,7 @@ namespace fs {
 
 // Passwords (the Tonghuashun login, the cloud database) live in the desktop
 // keyring, never in a file. Without a keyring service (no secret service on the session bus, or a
-// build without QtKeychain) nothing is remembered and nothing is reported.
+// build without QtKeychain) nothing is remembered; AskLater tells a caller so.
 class PasswordKeyring {
 public:
     static constexpr int kDefaultWaitMs = 3000;
@@ -23,6 +23,15 @@ public:
     // there is no keyring. `context` ends the request when it is destroyed.
     static void ReadLater(QObject* context, std::function<void(const QString&)> done,
                           const char* key = kTonghuashunKey);
+
+    struct Answer {
+        bool usable = false;             // there is a keyring that keeps passwords
+        std::optional<QString> password; // the stored one, when there is one
+    };
+    // Reads the stored password and tells whether a keyring answered at all;
+    // `done` runs later on the calling thread's event loop (at once after the
+    // event loop's next turn when the build has no keyring support).
+    static void AskLater(QObject* context, std::function<void(const Answer&)> done, const char* key);
 
     // Stores `password` (an empty text removes the entry) and waits, pumping
     // events, until the keyring answers or `waitMs` has passed. True when the

@@ -56,6 +56,40 @@ TEST_F(CloudServerTest, ChatFailuresGiveTheLineToAppend) {
     EXPECT_EQ(Server().Scalar("select count(*) from chat_log"), "0");
 }
 
+// The chat refreshes every second: an outage adds one line when it begins
+// and one when it ends, whatever the number of refreshes in between.
+TEST(ChatFailureLinesTest, OneLineWhenAFailureBeginsAndOneWhenItEnds) {
+    const ChatReadResult read{ChatReadStatus::Read, "messages", {}};
+    const ChatReadResult failed{ChatReadStatus::ExecuteFailed, "获取聊天记录失败，执行失败！…", {}};
+    const ChatReadResult failedLater{
+        ChatReadStatus::ExecuteFailed, "获取聊天记录失败，执行失败！… 3 秒后", {}};
+    const ChatReadResult empty{ChatReadStatus::NoRows, "获取聊天记录失败，记录行为0！…", {}};
+    const ChatReadResult none{ChatReadStatus::NoConnection, "", {}};
+    const struct {
+        const ChatReadResult* read;
+        std::string line;
+    } steps[] = {
+        {&read, ""},
+        {&failed, failed.text},
+        {&failedLater, ""},
+        {&none, ""},
+        {&failed, ""},
+        {&read, std::string(ChatFailureLines::kRecoveredText)},
+        {&read, ""},
+        {&empty, empty.text},
+        {&empty, ""},
+        {&read, ""},
+        {&failed, failed.text},
+        {&empty, empty.text},
+        {&failed, failed.text},
+    };
+    ChatFailureLines lines;
+    int step = 0;
+    for (const auto& s : steps) {
+        EXPECT_EQ(lines.LineFor(*s.read), s.line) << "step " << step++;
+    }
+}
+
 TEST_F(CloudServerTest, ChatCutsEachFieldToItsWidthWithoutSplittingACharacter) {
     const std::string longNick = "一二三四五六七八九十";          // 20 bytes in GBK
     const std::string oddNick = "abc一二三四五六七八";            // 3 + 16: 一 … 六 fit, 七 would split

@@ -37,8 +37,13 @@ TEST(CloudClientWithoutServer, EveryOperationFailsQuietly) {
         SCOPED_TRACE(c.name);
         CloudClient client;
         EXPECT_FALSE(client.Open(c.settings));
-        EXPECT_EQ(client.Handle(), 0);
-        EXPECT_FALSE(client.LastError().empty());
+        // A server that is set up but away is tried again later.
+        EXPECT_EQ(client.Handle(), c.settings.IsConfigured() ? 1 : 0);
+        EXPECT_FALSE(client.IsAnswering());
+        EXPECT_EQ(client.LastError().rfind(
+                      c.settings.IsConfigured() ? "无法连接云数据库服务器" : "没有云数据库连接", 0),
+                  0u)
+            << client.LastError();
         EXPECT_FALSE(client.Execute("select 1"));
         const CloudClient::QueryAnswer answer = client.Query("select 1");
         EXPECT_FALSE(answer.executed);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,26 @@ protected:
         settings.password = "";
         return settings;
     }
+
+    // The client settings with waits short enough for tests that stop the
+    // server: 1 s time-outs, a check every 300 ms, 1.5 s before a retry.
+    static CloudSettings QuickSettings(CloudSettings settings = ClientSettings()) {
+        settings.timeouts.connectS = 1;
+        settings.timeouts.readWriteS = 1;
+        settings.timeouts.checkS = 1;
+        settings.timeouts.checkPeriod = std::chrono::milliseconds(300);
+        settings.timeouts.firstRetry = std::chrono::milliseconds(1500);
+        settings.timeouts.lastRetry = std::chrono::milliseconds(20000);
+        return settings;
+    }
+
+    // Stops the server answering for as long as it lives.
+    struct PausedServer {
+        PausedServer() { server_->Pause(); }
+        ~PausedServer() { server_->Resume(); }
+        PausedServer(const PausedServer&) = delete;
+        PausedServer& operator=(const PausedServer&) = delete;
+    };
 
     static TestMariaDb& Server() { return *server_; }
 

@@ -79,6 +79,41 @@ TEST_F(CloudServerTest, EveryButtonGivesTheFundsItsStatementAsksForInServerOrder
         }
         ASSERT_GT(codes.size(), 1u) << expected.button;
         EXPECT_EQ(RunCloudStrategy(client_, strategy.statement), codes) << expected.button;
+        const CloudStrategyAnswer answer = RunCloudStrategy(client_, strategy);
+        EXPECT_EQ(answer.codes, codes) << expected.button;
+        EXPECT_FALSE(answer.waiting);
+    }
+}
+
+// Columns filled only by later uploads or by the host: sorting by one that no
+// fund has a value in would list funds in no order at all.
+TEST_F(CloudServerTest, AStrategyWhoseOrderingColumnIsEmptyGivesNoFundsAndSaysWhatItWaitsFor) {
+    for (const CloudStrategy& strategy : CloudStrategies()) {
+        SCOPED_TRACE(std::string(strategy.button));
+        ASSERT_TRUE(Server().SeedStrategyTable(30));
+        std::string emptied;
+        for (std::size_t open = strategy.orderedBy.find('`'); open != std::string_view::npos;) {
+            const std::size_t close = strategy.orderedBy.find('`', open + 1);
+            emptied += (emptied.empty() ? "" : ", ") +
+                       std::string(strategy.orderedBy.substr(open, close - open + 1)) + " = NULL";
+            open = strategy.orderedBy.find('`', close + 1);
+        }
+        ASSERT_FALSE(emptied.empty());
+        ASSERT_TRUE(Server().Sql("UPDATE fund_info_zonghe1 SET " + emptied));
+        const CloudStrategyAnswer answer = RunCloudStrategy(client_, strategy);
+        EXPECT_TRUE(answer.executed);
+        EXPECT_TRUE(answer.codes.empty());
+        // The statement alone still lists funds (unordered); the button says
+        // why it shows none.
+        EXPECT_EQ(answer.waiting, !RunCloudStrategy(client_, strategy.statement).empty());
+        EXPECT_NE(StrategyWaitingNotice(strategy).find(strategy.waitsFor), std::string::npos);
+        EXPECT_EQ(StrategyWaitingNotice(strategy).rfind(strategy.title, 0), 0u);
+
+        // One fund with a value is enough for a ranking.
+        ASSERT_TRUE(Server().SeedStrategyTable(30));
+        ASSERT_TRUE(Server().Sql("UPDATE fund_info_zonghe1 SET " + emptied + " WHERE code <> '" +
+                                 TestMariaDb::SeedCode(0) + "'"));
+        EXPECT_FALSE(RunCloudStrategy(client_, strategy).waiting);
     }
 }
 

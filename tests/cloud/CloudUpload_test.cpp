@@ -65,7 +65,18 @@ TEST(CloudUploadRules, GateAndTimer) {
         EXPECT_FALSE(UploadTimerWanted(off)) << off;
     }
     EXPECT_EQ(UploadProgressText({true, 3, 10}), "正在上传排位数据： 真 3/10");
-    EXPECT_EQ(UploadDoneLogLine("2024-03-13 14:00:00", 10), "2024-03-13 14:00:00上传了10只基金。\r\n\r\n");
+    UploadOutcome outcome;
+    outcome.total = 10;
+    outcome.accepted = 10;
+    EXPECT_EQ(UploadDoneLogLine("2024-03-13 14:00:00", outcome),
+              "2024-03-13 14:00:00上传了10只基金。\r\n\r\n");
+    outcome.accepted = 7;
+    outcome.refused = 1;
+    outcome.kept = {"a", "b"};
+    outcome.error = "连接中断";
+    EXPECT_EQ(UploadDoneLogLine("2024-03-13 14:00:00", outcome),
+              "2024-03-13 14:00:00上传了7只基金，2只失败，下次上传时补传，1只被服务器拒绝。\r\n"
+              "失败原因：连接中断\r\n\r\n");
 }
 
 TEST_F(CloudServerTest, UploadStoresOneRankRecordPerFundAndDate) {
@@ -75,10 +86,12 @@ TEST_F(CloudServerTest, UploadStoresOneRankRecordPerFundAndDate) {
         FundListVerifyStatement(Record("000003", 100, 1.1, ""), 3, "10.0.0.1"), // no date: refused
     };
     std::vector<UploadStep> steps;
-    const std::size_t sent = SendUploadStatements(
+    const UploadOutcome sent = SendUploadStatements(
         client_, statements, [&steps](const UploadStep& step) { steps.push_back(step); }, nullptr,
         UploadPacing{std::chrono::milliseconds(0)});
-    EXPECT_EQ(sent, 2u);
+    EXPECT_EQ(sent.accepted, 2u);
+    EXPECT_EQ(sent.refused, 1u) << "refused again if sent again: not kept";
+    EXPECT_TRUE(sent.kept.empty());
     ASSERT_EQ(steps.size(), 3u);
     EXPECT_TRUE(steps[0].sent);
     EXPECT_FALSE(steps[2].sent);
@@ -97,7 +110,9 @@ TEST_F(CloudServerTest, UploadStoresOneRankRecordPerFundAndDate) {
                     "000002\t2024-03-12\t2\t290\t10.0.0.1\t0.8\t1.3\t1.05\tNULL\n");
 
     std::atomic<bool> stop{true};
-    EXPECT_EQ(SendUploadStatements(client_, statements, {}, &stop), 0u);
+    const UploadOutcome stopped = SendUploadStatements(client_, statements, {}, &stop);
+    EXPECT_EQ(stopped.accepted, 0u);
+    EXPECT_EQ(stopped.kept, statements) << "not sent: kept for the next upload";
 }
 
 TEST_F(CloudServerTest, RefreshBuildsTheStrategyTableFromTheHistory) {

@@ -241,6 +241,40 @@ void TestMariaDb::Stop() {
     }
 }
 
+void TestMariaDb::Pause() const {
+    if (pid_ <= 0) {
+        return;
+    }
+    kill(pid_, SIGSTOP);
+    // The signal stops the server's threads a moment later; a statement sent
+    // meanwhile would still be answered.
+    const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < deadline) {
+        bool allStopped = true;
+        std::error_code failed;
+        for (const auto& task : fsys::directory_iterator(tasks, failed)) {
+            const std::string stat = ReadFile(task.path().string() + "/stat");
+            const std::size_t end = stat.rfind(')');
+            if (end != std::string::npos && end + 2 < stat.size() && stat[end + 2] != 'T' &&
+                stat[end + 2] != 't') {
+                allStopped = false;
+                break;
+            }
+        }
+        if (allStopped) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void TestMariaDb::Resume() const {
+    if (pid_ > 0) {
+        kill(pid_, SIGCONT);
+    }
+}
+
 TestMariaDb::~TestMariaDb() {
     Stop();
 }

@@ -28,6 +28,11 @@ public:
     static std::string clientUser() { return "fundscorer_client"; }
     static std::string clientPassword() { return "client-secret"; }
 
+    // Freezes the server (SIGSTOP) as a server that stops answering: its
+    // connections stay open and nothing answers. Resume lets it go on.
+    void Pause() const;
+    void Resume() const;
+
     // Runs SQL as the server's root user in "fundscorer" (through the mariadb
     // command-line client, so DELIMITER works). The tab-separated rows go to
     // `output`; false, with the client's message there, on failure.
