@@ -9,6 +9,7 @@
 #include "cloud/CloudSettings.h"
 #include "cloud/CloudStrategies.h"
 #include "cloud/CloudUpload.h"
+#include "cloud/UploadBacklog.h"
 #include "fund/FundTable.h"
 #include "fund/MarketDownload.h"
 #include "fund/MarketListEndpoints.h"
@@ -42,9 +43,11 @@ void PrintCloudUsage(std::ostream& out) {
            "  popularity [--limit N]\n"
            "                    print the N most saved funds (default 50): count, code, name\n"
            "  upload [--type N] download the market (type N, default 0) and send every fund's\n"
-           "                    rank record to the cloud database\n"
-           "  refresh           rebuild fund_info_zonghe1 from the uploaded rank history\n"
-           "                    (the server's daily job; needs an account that may write it)\n\n"
+           "                    rank record to the cloud database; records that do not arrive\n"
+           "                    are kept (cloud-upload-backlog.txt) and sent first next time\n"
+           "  refresh           rebuild fund_info_zonghe1 from the uploaded rank history in one\n"
+           "                    transaction (the server's daily job; needs an account that may\n"
+           "                    write it); on any failure the table stays as it was\n\n"
            "The connection comes from section [云数据库] of peizhi.ini (主机, 端口, 数据库, 用户);\n"
            "the password from $FUNDSCORER_DB_PASSWORD, else from the desktop keyring (where the\n"
            "settings page stores it). These options override the file:\n"
@@ -160,13 +163,15 @@ int RunStrategy(const CloudCall& call, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const CloudStrategy& strategy = CloudStrategies()[static_cast<std::size_t>(*number - 1)];
-    bool executed = false;
-    const std::vector<std::string> codes = RunCloudStrategy(client, strategy.statement, &executed);
-    if (!executed) {
+    const CloudStrategyAnswer answer = RunCloudStrategy(client, strategy);
+    if (!answer.executed) {
         err << client.LastError() << "\n";
         return 1;
     }
-    for (const std::string& code : codes) {
+    if (answer.waiting) {
+        err << StrategyWaitingNotice(strategy) << "\n";
+    }
+    for (const std::string& code : answer.codes) {
         out << code << "\n";
     }
     return 0;
@@ -255,10 +260,12 @@ int RunUpload(const CloudCall& call, std::ostream& out, std::ostream& err) {
         err << MarketDownloadFailureText(result.status) << "\n";
         return 1;
     }
-    const std::size_t sent = SendUploadStatements(client, result.uploadStatements, {});
-    out << "uploaded " << sent << " of " << result.uploadStatements.size() << " funds\n";
-    if (sent < result.uploadStatements.size()) {
-        err << client.LastError() << "\n";
+    // The same run as the window's: earlier undelivered records first, and
+    // what does not arrive now is kept for the next upload.
+    const UploadOutcome outcome = fs::RunUpload(client, result.uploadStatements, UploadBacklogPath(), {});
+    out << UploadSummaryText(outcome) << "\n";
+    if (outcome.accepted < outcome.total) {
+        err << outcome.error << "\n";
         return 1;
     }
     return 0;

@@ -176,10 +176,12 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
     // The rank drift column comes from the cloud database when one is set up;
     // without it the column stays empty and the passes go on.
     CloudClient cloud;
+    bool cloudOpened = false;
     CloudSettings cloudSettings = LoadCloudSettings(DataFilePath(kSettingsFileName));
     if (cloudSettings.IsConfigured()) {
         FillCloudPassword(cloudSettings);
-        if (cloud.Open(cloudSettings)) {
+        cloudOpened = cloud.Open(cloudSettings);
+        if (cloudOpened) {
             SetRankHistoryQuery([&cloud](std::string_view code) { return CloudRankHistory(cloud, code); });
         } else {
             err << "fundscorer-cli profile: no cloud connection (" << cloud.LastError()
@@ -213,6 +215,10 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
             const double index = FundScoring::UpdateMarketIndex(list);
             err << "市场指数：" << FormatNumber(index) << "\n" << kProfileFinishedText << "\n";
         }
+    }
+    if (cloudOpened && !cloud.IsAnswering()) {
+        err << "fundscorer-cli profile: " << CloudLinkStatusText(cloud.Status())
+            << "; the rank drift stayed empty from then on\n";
     }
     WriteListText(out, list);
     return out.good() ? 0 : 1;

@@ -102,7 +102,7 @@ TEST_F(CloudCommandTest, ChatRoundTripAndPopularity) {
 
 TEST_F(CloudCommandTest, UploadThenRefreshFillsTheStrategyTable) {
     ASSERT_EQ(Run({"upload"}), 0) << err_.str();
-    EXPECT_EQ(out_.str(), "uploaded 120 of 120 funds\n");
+    EXPECT_EQ(out_.str(), "上传了120只基金。\n");
     EXPECT_EQ(Server().Scalar("select count(*) from fund_info_list"), "120");
 
     // The client account may not rebuild the table; the host's may.
@@ -117,6 +117,8 @@ TEST_F(CloudCommandTest, UploadThenRefreshFillsTheStrategyTable) {
 
     setenv(kCloudPasswordVariable, test::TestMariaDb::clientPassword().c_str(), 1);
     ASSERT_EQ(Run({"strategy", "10"}), 0) << err_.str(); // 按钮14: a manager figure, NULL without profiles
+    EXPECT_EQ(out_.str(), "") << "no order to list them in";
+    EXPECT_NE(err_.str().find("基金经理任职天数"), std::string::npos) << err_.str();
     // 按钮10, the sixth button: the best place in the market first.
     ASSERT_EQ(Run({"strategy", "6"}), 0) << err_.str();
     std::istringstream lines(out_.str());
