@@ -216,7 +216,7 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
             err << "市场指数：" << FormatNumber(index) << "\n" << kProfileFinishedText << "\n";
         }
     }
-    if (cloudOpened && !cloud.IsAnswering()) {
+    if (cloudOpened && cloud.Status().state != CloudLinkState::Connected) {
         err << "fundscorer-cli profile: " << CloudLinkStatusText(cloud.Status())
             << "; the rank drift stayed empty from then on\n";
     }

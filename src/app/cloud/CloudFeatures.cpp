@@ -4,9 +4,10 @@
 #include "cloud/CloudStrategies.h"
 #include "lists/RecordPopularity.h"
 #include "platform/DataDirectory.h"
-#include "platform/ServiceAddresses.h"
 #include "platform/PasswordKeyring.h"
+#include "platform/ServiceAddresses.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,9 @@ namespace {
 // How long the start-up connection waits for the keyring before it tries
 // without a password.
 constexpr int kKeyringWaitMs = 3000;
+constexpr int kStatusPeriodMs = 1000;
+constexpr const char16_t* kStatusLabel = u"透明标签_云数据库_状态";
+constexpr const char16_t* kPasswordBox = u"编辑框_云数据库_密码";
 
 std::string SettingsPath() {
     return DataFilePath(kSettingsFileName);
@@ -59,6 +63,10 @@ CloudFeatures::CloudFeatures(QWidget& window, QTabWidget& pages)
     }
     SetPopularityRecorder([this](const std::vector<std::string>& codes) { recordPopularity(codes); });
 
+    auto* statusTimer = new QTimer(this);
+    connect(statusTimer, &QTimer::timeout, this, &CloudFeatures::followConnection);
+    statusTimer->start(kStatusPeriodMs);
+
     // After the window is up: reading the keyring and connecting take time.
     QTimer::singleShot(0, this, &CloudFeatures::connectFromSettings);
 }
@@ -83,17 +91,24 @@ void CloudFeatures::connectFromSettings() {
         return;
     }
     const std::string fromEnvironment = CloudPasswordFromEnvironment();
-    if (!fromEnvironment.empty() || !PasswordKeyring::Available()) {
+    if (!fromEnvironment.empty()) {
         connectWithPassword(QString::fromStdString(fromEnvironment));
         return;
     }
-    PasswordKeyring::ReadLater(
+    // Said at once: otherwise the next start fails with "using password: NO"
+    // and nobody knows why.
+    PasswordKeyring::AskLater(
         this,
-        [this](const QString& password) {
-            if (auto* box = find<QLineEdit>(u"编辑框_云数据库_密码")) {
-                box->setText(password);
+        [this](const PasswordKeyring::Answer& answer) {
+            if (!answer.usable) {
+                showPasswordNotKept();
             }
-            connectWithPassword(password);
+            if (answer.password) {
+                if (auto* box = find<QLineEdit>(kPasswordBox)) {
+                    box->setText(*answer.password);
+                }
+            }
+            connectWithPassword(answer.password.value_or(QString()));
         },
         PasswordKeyring::kCloudDatabaseKey);
     // Nothing stored, or no keyring answering: try without a password.
@@ -105,8 +120,9 @@ void CloudFeatures::connectWithPassword(const QString& password) {
         return;
     }
     connectStarted_ = true;
+    connecting_ = true;
     settings_.password = password.toStdString();
-    if (auto* status = find<QLabel>(u"透明标签_云数据库_状态")) {
+    if (auto* status = find<QLabel>(kStatusLabel)) {
         status->setText(QStringLiteral("正在连接…"));
     }
     service_->connectTo(settings_);
@@ -127,11 +143,12 @@ void CloudFeatures::onConnectClicked() {
         settings.port = kDefaultCloudPort;
     }
     SaveCloudSettings(SettingsPath(), settings);
-    const auto* passwordBox = find<QLineEdit>(u"编辑框_云数据库_密码");
+    const auto* passwordBox = find<QLineEdit>(kPasswordBox);
     const QString password = passwordBox ? passwordBox->text() : QString();
-    if (PasswordKeyring::Available()) {
-        PasswordKeyring::WriteAndWait(password, PasswordKeyring::kDefaultWaitMs,
-                                      PasswordKeyring::kCloudDatabaseKey);
+    if (!PasswordKeyring::Available() ||
+        !PasswordKeyring::WriteAndWait(password, PasswordKeyring::kDefaultWaitMs,
+                                       PasswordKeyring::kCloudDatabaseKey)) {
+        showPasswordNotKept();
     }
     settings_ = settings;
     connectStarted_ = false;
@@ -139,7 +156,8 @@ void CloudFeatures::onConnectClicked() {
 }
 
 void CloudFeatures::showConnectionState(bool connected, const QString& error) {
-    auto* status = find<QLabel>(u"透明标签_云数据库_状态");
+    connecting_ = false;
+    auto* status = find<QLabel>(kStatusLabel);
     if (status == nullptr) {
         return;
     }
@@ -150,6 +168,44 @@ void CloudFeatures::showConnectionState(bool connected, const QString& error) {
     } else {
         status->setText(QStringLiteral("连接失败：") + error);
     }
+}
+
+void CloudFeatures::followConnection() {
+    auto* status = find<QLabel>(kStatusLabel);
+    if (status == nullptr || connecting_ || shutDown_ || !service_->isConnected()) {
+        return;
+    }
+    const QString text = QString::fromStdString(CloudLinkStatusText(service_->status()));
+    if (status->text() != text) {
+        status->setText(text);
+    }
+}
+
+void CloudFeatures::showPasswordNotKept() {
+    static const QString kName = QStringLiteral("透明标签_云数据库_密码提示");
+    auto* box = find<QLineEdit>(kPasswordBox);
+    if (box == nullptr || pages_.findChild<QLabel*>(kName) != nullptr) {
+        return;
+    }
+    auto* label = new QLabel(QStringLiteral("此桌面没有可用的密钥环：密码不会被记住，下次启动要重新输入"
+                                            "（或在环境变量 FUNDSCORER_DB_PASSWORD 中给出）"));
+    label->setObjectName(kName);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("color: #b00000;"));
+    auto* grid = box->parentWidget() ? qobject_cast<QGridLayout*>(box->parentWidget()->layout()) : nullptr;
+    const int index = grid ? grid->indexOf(box) : -1;
+    if (index < 0) {
+        label->setParent(box->parentWidget());
+        label->move(box->geometry().right() + 8, box->geometry().top());
+        label->show();
+        return;
+    }
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    grid->addWidget(label, row, column + columnSpan);
 }
 
 void CloudFeatures::shutdown() {

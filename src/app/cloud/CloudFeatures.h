@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudChat.h"
 #include "cloud/CloudSettings.h"
 
 #include <QObject>
@@ -54,6 +55,10 @@ private:
     void connectWithPassword(const QString& password);
     void onConnectClicked();
     void showConnectionState(bool connected, const QString& error);
+    // The status label follows the connection every second.
+    void followConnection();
+    // Beside the password box: the keyring will not keep what is typed.
+    void showPasswordNotKept();
 
     void runStrategy(const QString& button);
 
@@ -75,7 +80,10 @@ private:
     std::unique_ptr<CloudService> service_;
     CloudSettings settings_;
     bool connectStarted_ = false;
+    bool connecting_ = false; // the first answer of a connect is still to come
     bool chatRefreshing_ = false;
+    ChatFailureLines chatFailures_;
+    QString chatShown_; // the messages last put into the chat box
     int chatTicks_ = 0;
     std::int64_t uploadCounter_ = 0;
     bool uploadWaitingForDownload_ = false;

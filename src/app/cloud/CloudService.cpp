@@ -3,7 +3,9 @@
 #include "shell/AppContext.h"
 
 #include "cloud/CloudPopularity.h"
+
 #include "fund/profile/RankHistory.h"
+#include <chrono>
 
 namespace fs::gui {
 
@@ -42,20 +44,40 @@ void CloudService::post(std::function<void()> work) {
 }
 
 void CloudService::connectTo(const CloudSettings& settings) {
-    run<std::pair<bool, std::string>>(
+    struct Answer {
+        bool open = false;
+        bool wanted = false;
+        std::string address;
+        std::string error;
+    };
+    const std::chrono::milliseconds checkPeriod = settings.timeouts.checkPeriod;
+    run<Answer>(
         this,
         [settings](CloudClient& client) {
-            const bool open = client.Open(settings);
-            return std::make_pair(open, open ? client.ClientAddress() : client.LastError());
+            Answer answer;
+            answer.open = client.Open(settings);
+            answer.wanted = client.IsOpen();
+            answer.address = client.ClientAddress();
+            answer.error = answer.open ? std::string() : client.LastError();
+            return answer;
         },
-        [this](std::pair<bool, std::string> answer) {
-            connected_ = answer.first;
+        [this, checkPeriod](Answer answer) {
+            if (shutDown_) {
+                return;
+            }
+            // A server that did not answer this time is tried again later: the
+            // features keep the handle and fail at once meanwhile.
+            connected_ = answer.wanted;
             AppContext& context = AppContext::Instance();
             context.setCloudHandle(connected_ ? 1 : 0);
-            context.setCloudClientAddress(connected_ ? answer.second : std::string());
-            lastError_ = connected_ ? QString() : QString::fromStdString(answer.second);
+            context.setCloudClientAddress(answer.address);
+            lastError_ = QString::fromStdString(answer.error);
             InstallRankHistoryQuery(connected_ ? client_ : nullptr);
-            Q_EMIT connectionChanged(connected_, lastError_);
+            watch_.reset();
+            if (connected_) {
+                watch_ = std::make_unique<CloudWatch>(client_, checkPeriod);
+            }
+            Q_EMIT connectionChanged(answer.open, lastError_);
         });
 }
 
@@ -63,6 +85,7 @@ void CloudService::shutdown() {
     if (shutDown_) {
         return;
     }
+    watch_.reset();
     // The close runs after the job in progress; then the thread ends.
     QMetaObject::invokeMethod(
         worker_,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudClient.h"
+#include "cloud/CloudWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,10 +42,15 @@ public:
     }
 
     // Connects in the background (closing the connection first); the
-    // process-wide handle follows, then connectionChanged.
+    // process-wide handle follows, then connectionChanged. A connection that
+    // fails is tried again later (see CloudClient), and a check on a thread
+    // of its own keeps status() current from then on.
     void connectTo(const CloudSettings& settings);
+    // A server is set up and the connection was asked for (it may be away).
     bool isConnected() const { return connected_; }
     QString lastConnectError() const { return lastError_; }
+    // What is known about the connection now; never waits.
+    CloudLinkStatus status() const { return client_->Status(); }
 
     // The client itself, for a thread of its own (the upload sender).
     std::shared_ptr<CloudClient> client() const { return client_; }
@@ -60,6 +66,7 @@ private:
     void post(std::function<void()> work);
 
     std::shared_ptr<CloudClient> client_;
+    std::unique_ptr<CloudWatch> watch_; // from the first connect on
     QThread thread_;
     QObject* worker_ = nullptr; // lives on thread_, deleted when it ends
     bool connected_ = false;

@@ -21,16 +21,18 @@ void CloudFeatures::runStrategy(const QString& button) {
         return;
     }
     ShowNotice(1000, QStringLiteral("加载云策略中！请稍后！"), 0);
-    const std::string statement(strategy->statement);
-    service_->run<std::vector<std::string>>(
-        this, [statement](CloudClient& client) { return RunCloudStrategy(client, statement); },
-        [this](std::vector<std::string> codes) {
+    service_->run<CloudStrategyAnswer>(
+        this, [strategy](CloudClient& client) { return RunCloudStrategy(client, *strategy); },
+        [this, strategy](CloudStrategyAnswer answer) {
             // Whatever was typed into the box gives way to the strategy's
             // codes, also when there are none.
             if (QPlainTextEdit* box = FindCodeBox(pages_)) {
-                SetCodeBoxText(*box, StrategyBoxText(codes));
+                SetCodeBoxText(*box, StrategyBoxText(answer.codes));
             }
             FillMyQuery(pages_);
+            if (answer.waiting) {
+                ShowNotice(4000, QString::fromStdString(StrategyWaitingNotice(*strategy)), 0);
+            }
         });
 }
 
@@ -41,14 +43,20 @@ void CloudFeatures::sendChat() {
         return;
     }
     const std::string nick = nickname->text().toStdString();
-    const std::string words = message->text().toStdString();
-    message->clear();
+    const QString typed = message->text();
+    const std::string words = typed.toStdString();
     service_->run<ChatSendResult>(
         this, [nick, words](CloudClient& client) { return SendChatMessage(client, nick, words); },
-        [this](ChatSendResult result) {
+        [this, typed](ChatSendResult result) {
             if (result.status != ChatSendStatus::NothingToSend) {
                 ShowNotice(1000, QString::fromStdString(ChatSendNotice(result)),
                            result.status == ChatSendStatus::Sent ? 1 : 2);
+            }
+            // A message that did not go out stays in the box to send again;
+            // one that did is cleared unless the user typed on meanwhile.
+            auto* box = find<QLineEdit>(u"编辑框_首页_发言框");
+            if (result.status == ChatSendStatus::Sent && box != nullptr && box->text() == typed) {
+                box->clear();
             }
             refreshChat();
         });
@@ -81,22 +89,18 @@ void CloudFeatures::refreshChat() {
             if (display == nullptr) {
                 return;
             }
-            switch (read.status) {
-            case ChatReadStatus::NoConnection:
-                break;
-            case ChatReadStatus::Read: {
+            const std::string line = chatFailures_.LineFor(read);
+            if (read.status == ChatReadStatus::Read) {
                 // Untouched when nothing changed: no flicker, no jump.
                 const QString text = BoxText(read.text);
-                if (display->toPlainText() != text) {
+                if (chatShown_ != text) {
+                    chatShown_ = text;
                     display->clear();
                     AppendToBox(*display, read.text);
                 }
-                break;
             }
-            case ChatReadStatus::ExecuteFailed:
-            case ChatReadStatus::NoRows:
-                AppendToBox(*display, read.text);
-                break;
+            if (!line.empty()) {
+                AppendToBox(*display, line);
             }
         });
 }

@@ -3,6 +3,7 @@
 #include "cloud/CloudPageTexts.h"
 #include "cloud/CloudService.h"
 #include "cloud/CloudUpload.h"
+#include "cloud/UploadBacklog.h"
 #include "download/DownloadController.h"
 #include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
@@ -58,20 +59,22 @@ void CloudFeatures::uploadRun() {
 }
 
 void CloudFeatures::startUploadSender() {
-    // What the downloads queued since the last upload; sent once.
+    // What the downloads queued since the last upload, after what earlier
+    // uploads could not deliver.
     std::vector<std::string> statements = AppContext::Instance().uploads().takeAll();
-    if (statements.empty() || shutDown_) {
+    const std::string backlog = UploadBacklogPath();
+    if (shutDown_ || (statements.empty() && LoadUploadBacklog(backlog).empty())) {
         return;
     }
     if (uploadThread_) {
         uploadThread_->wait();
     }
     stopUpload_ = false;
-    const std::size_t total = statements.size();
-    uploadThread_.reset(
-        QThread::create([this, client = service_->client(), statements = std::move(statements)] {
-            SendUploadStatements(
-                *client, statements,
+    auto outcome = std::make_shared<UploadOutcome>();
+    uploadThread_.reset(QThread::create(
+        [this, client = service_->client(), statements = std::move(statements), backlog, outcome]() mutable {
+            *outcome = RunUpload(
+                *client, std::move(statements), backlog,
                 [this](const UploadStep& step) {
                     QMetaObject::invokeMethod(
                         this,
@@ -84,9 +87,9 @@ void CloudFeatures::startUploadSender() {
                 },
                 &stopUpload_);
         }));
-    connect(uploadThread_.get(), &QThread::finished, this, [this, total] {
+    connect(uploadThread_.get(), &QThread::finished, this, [this, outcome] {
         if (!shutDown_) {
-            appendServerLog(UploadDoneLogLine(Now(), total));
+            appendServerLog(UploadDoneLogLine(Now(), *outcome));
         }
     });
     uploadThread_->start();

@@ -3,9 +3,11 @@
 #include "download/DownloadController.h"
 #include "fund/profile/RankHistory.h"
 #include "lists/RecordPopularity.h"
+#include "profiles/ProfileController.h"
 #include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
+#include "shell/NoticeWindow.h"
 #include "support/FixtureProgram.h"
 #include "support/GuiTestFolders.h"
 #include "support/TestMariaDb.h"
@@ -14,6 +16,7 @@
 #include "platform/IniFile.h"
 #include "platform/TableStore.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,7 +184,7 @@ private Q_SLOTS:
         control<QLineEdit>("编辑框_首页_昵称")->setText(QStringLiteral("窗口"));
         control<QLineEdit>("编辑框_首页_发言框")->setText(QStringLiteral("it's 'quoted' 😀"));
         click("按钮_发言");
-        QCOMPARE(control<QLineEdit>("编辑框_首页_发言框")->text(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLineEdit>("编辑框_首页_发言框")->text(), QString(), kWaitMs);
         auto* display = control<QPlainTextEdit>("编辑框_首页_聊天窗口");
         QTRY_VERIFY_WITH_TIMEOUT(display->toPlainText().contains(QStringLiteral("说：it's 'quoted' 😀")),
                                  kWaitMs);
@@ -195,6 +198,121 @@ private Q_SLOTS:
         QSignalSpy changes(display, &QPlainTextEdit::textChanged);
         QTest::qWait(2500);
         QCOMPARE(changes.count(), 0);
+    }
+
+    // The server stops answering and comes back: the settings page says so
+    // within seconds, the chat says it once each way, a message that could
+    // not be sent stays in its box.
+    void theStatusAndTheChatFollowAServerThatStopsAnswering() {
+        writeCloudSettings();
+        openWindow();
+        auto* status = control<QLabel>("透明标签_云数据库_状态");
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("已连接"), kWaitMs);
+        pages()->setCurrentIndex(0);
+        auto* display = control<QPlainTextEdit>("编辑框_首页_聊天窗口");
+        QTRY_VERIFY_WITH_TIMEOUT(display->toPlainText().contains(QStringLiteral("记录行为0")), kWaitMs);
+        QVERIFY(server_->SqlAs(test::TestMariaDb::clientUser(), test::TestMariaDb::clientPassword(),
+                               "INSERT INTO chat_log SET user_name='命令行', pc_name='x', word='你好'"));
+        QTRY_VERIFY_WITH_TIMEOUT(display->toPlainText().endsWith(QStringLiteral("说：你好\n\n")), kWaitMs);
+
+        QElapsedTimer clock;
+        clock.start();
+        server_->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("连接中断，")), kWaitMs);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(status->text().endsWith(QStringLiteral(" 秒后重试")));
+        auto* message = control<QLineEdit>("编辑框_首页_发言框");
+        message->setText(QStringLiteral("没发出去"));
+        click("按钮_发言");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window_->noticeWindow()->textLabel()->text().contains(QStringLiteral("发送失败")), kWaitMs);
+        QCOMPARE(message->text(), QStringLiteral("没发出去"));
+        QTRY_COMPARE_WITH_TIMEOUT(display->toPlainText().count(QStringLiteral("执行失败")), 1, kWaitMs);
+        QTest::qWait(3000);
+        QCOMPARE(display->toPlainText().count(QStringLiteral("执行失败")), 1);
+
+        clock.restart();
+        server_->Resume();
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("已连接"), kWaitMs);
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(display->toPlainText().contains(QStringLiteral("聊天记录已恢复获取。")),
+                                 kWaitMs);
+        QTest::qWait(2500);
+        QCOMPARE(display->toPlainText().count(QStringLiteral("聊天记录已恢复获取。")), 1);
+        QCOMPARE(display->toPlainText().count(QStringLiteral("执行失败")), 1);
+    }
+
+    // Measured before: a 30-fund run with the services 100 ms away took 6 s,
+    // and 101 s once the server stopped answering 2.5 s in (every fund waited
+    // for a time-out of its own). Now it waits for one at most.
+    void aProfileRunWithTheServerStoppedWaitsForOneTimeOutAtMost() {
+        QProcess fixtures;
+        const QString error = fs::test::StartFixtureProgram(
+            fixtures, settingsPath(),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--funds"), QStringLiteral("60"),
+             QStringLiteral("--latency"), QStringLiteral("100")},
+            kWaitMs);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        auto* download = window_->findChild<DownloadController*>();
+        QSignalSpy downloaded(download, &DownloadController::downloadFinished);
+        click("按钮_下载数据");
+        QTRY_COMPARE_WITH_TIMEOUT(downloaded.count(), 1, 2 * kWaitMs);
+        control<QLineEdit>("编辑框_得分排序数量")->setText(QStringLiteral("30"));
+        click("按钮_得分排序");
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().rankingList().rowCount(), 30, kWaitMs);
+
+        auto* profiles = window_->findChild<ProfileController*>();
+        QSignalSpy finished(profiles, &ProfileController::runFinished);
+        QElapsedTimer clock;
+        clock.start();
+        click("按钮_预测1");
+        QTest::qWait(2500);
+        server_->Pause();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 4 * kWaitMs);
+        const qint64 elapsed = clock.elapsed();
+        const QString status = control<QLabel>("透明标签_云数据库_状态")->text();
+        server_->Resume();
+        qInfo("30 funds, server stopped after 2.5 s: %lld ms; status %s", static_cast<long long>(elapsed),
+              qPrintable(status));
+        QVERIFY2(status.startsWith(QStringLiteral("连接中断，")), qPrintable(status));
+        QVERIFY2(elapsed < 30000, qPrintable(QString::number(elapsed)));
+        fixtures.kill();
+        fixtures.waitForFinished();
+        AppContext::Instance().rankingList().clear();
+    }
+
+    void aStrategyWithNothingToOrderByLeavesMyQueryEmptyAndSaysWhy() {
+        QVERIFY(server_->Sql("UPDATE fund_info_zonghe1 SET fund_rank_5 = NULL"));
+        writeCloudSettings();
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        click("按钮11");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            window_->noticeWindow()->textLabel()->text().contains(QStringLiteral("至少6个交易日的排位上传")),
+            kWaitMs);
+        QCOMPARE(AppContext::Instance().myQueryList().rowCount(), 0);
+        QCOMPARE(control<QPlainTextEdit>("编辑框_批量查询")->toPlainText(), QString());
+    }
+
+    void withoutAKeyringThePasswordBoxSaysItIsNotKept() {
+        CloudSettings settings;
+        settings.host = "127.0.0.1";
+        settings.port = server_->port();
+        settings.database = test::TestMariaDb::database();
+        settings.user = test::TestMariaDb::clientUser();
+        QVERIFY(SaveCloudSettings(settingsPath().toStdString(), settings));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS"); // no desktop session: no keyring
+        openWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>("透明标签_云数据库_密码提示") != nullptr, kWaitMs);
+        QVERIFY(control<QLabel>("透明标签_云数据库_密码提示")->text().contains(QStringLiteral("不会被记住")));
+        // The server's refusal in Chinese, its own words after it.
+        auto* status = control<QLabel>("透明标签_云数据库_状态");
+        QTRY_VERIFY_WITH_TIMEOUT(status->text().startsWith(QStringLiteral("连接失败：云数据库拒绝登录")),
+                                 kWaitMs);
+        QVERIFY(status->text().contains(QStringLiteral("Access denied")));
     }
 
     void savesAreRecordedAndTheRankingCountsThem() {
