@@ -217,7 +217,7 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
         }
     }
     if (cloudOpened && cloud.Status().state != CloudLinkState::Connected) {
-        err << "fundscorer-cli profile: " << CloudLinkStatusText(cloud.Status())
+        err << "fundscorer-cli profile: 云数据库连接中断（" << cloud.Status().reason << "）"
             << "; the rank drift stayed empty from then on\n";
     }
     WriteListText(out, list);
