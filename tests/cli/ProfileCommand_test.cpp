@@ -131,6 +131,23 @@ TEST_F(ProfileCommandTest, TakesGivenCodes) {
     EXPECT_NE(err_.str().find("999999"), std::string::npos);
 }
 
+TEST_F(ProfileCommandTest, AFundWithoutSummaryIsSkippedAndTheRunFails) {
+    Download();
+    const std::string first = market_->Funds()[0].code;
+    const std::string second = market_->Funds()[1].code;
+    const std::string third = market_->Funds()[2].code;
+    services_.SetShapeOfCode(FixtureEndpoint::FundSummary, second, AnswerShape::NotFound);
+    EXPECT_EQ(Run({"--codes", first + "," + second + "," + third, "--no-extended"}), 1) << err_.str();
+    const auto table = Table(out_.str());
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[2][1], second);
+    EXPECT_TRUE(table[2].size() <= 27 || table[2][27].empty()) << "the skipped row has no 基金规模";
+    EXPECT_FALSE(table[1][27].empty());
+    EXPECT_FALSE(table[3][27].empty()) << "the rows after it are filled";
+    EXPECT_EQ(Occurrences(err_.str(), std::string(kProfileSummaryFailedText)), 1u) << err_.str();
+    EXPECT_EQ(Occurrences(err_.str(), second), 1u) << err_.str();
+}
+
 TEST_F(ProfileCommandTest, ArgumentsTableAndLimits) {
     const struct {
         Arguments args;
