@@ -93,7 +93,10 @@ TEST_F(ProfileCommandTest, FillsTheProfileColumnsOfTheRanking) {
         EXPECT_FALSE(cells[26].empty()) << "成立时间 of row " << row;
         EXPECT_FALSE(cells[48].empty()) << "基金经理 of row " << row;
         EXPECT_FALSE(cells[59].empty()) << "任职基数 of row " << row;
-        EXPECT_FALSE(cells[31].empty()) << "当前排名 of row " << row;
+        // A fund younger than the 120 days the rank statistics take has none.
+        const fixtures::GeneratedFund* fund = market_->FindFund(cells[1]);
+        ASSERT_NE(fund, nullptr) << cells[1];
+        EXPECT_EQ(cells[31].empty(), fund->ageDays + 1 <= 120) << "当前排名 of row " << row;
         estimates += cells[14].empty() ? 0 : 1;
         if (!cells[14].empty()) {
             EXPECT_FALSE(cells[15].empty());
