@@ -74,6 +74,9 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
         return 1;
     }
     out << "downloaded " << result.fundCount << " funds in " << FormatNumber(result.seconds) << " s\n";
+    if (!result.memberWarning.empty()) {
+        err << "fundscorer-cli download: " << result.memberWarning << "\n";
+    }
     if (archived.archivedDay.empty() && !result.topRecords.empty()) {
         err << "fundscorer-cli download: the day could not be kept in the ranking archive history.db\n";
     }

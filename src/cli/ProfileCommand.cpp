@@ -54,8 +54,9 @@ void PrintProfileUsage(std::ostream& out) {
         << ":\n"
            "                 the prediction pass only); the services block clients that\n"
            "                 ask too much\n\n"
-           "Exit status: 0 when the passes ran, 1 when the fund table is empty or the list\n"
-           "too long, 2 on bad arguments.\n";
+           "Exit status: 0 when the passes ran, 1 when the fund table is empty, the list\n"
+           "too long or a fund's summary could not be read (that row is skipped, the\n"
+           "others are filled), 2 on bad arguments.\n";
 }
 
 std::vector<std::string> SplitCodes(std::string_view text) {
@@ -199,14 +200,14 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
     const FundProfile::PredictionResult prediction = FundProfile::PredictionPass(
         rows, FundProfile::SeventhReturns(store, rows), services, reader, monitor);
     if (prediction.summaryUnreadable) {
-        err << kProfileSummaryFailedText << "\n";
+        err << SummaryFailedNotice(prediction.unreadableCodes) << "\n";
     } else if (prediction.valuationsAsked > 0 && prediction.estimates == 0) {
         err << kProfileNoEstimateText << "\n";
     }
     if (extended) {
         const FundProfile::ExtendedResult result = FundProfile::ExtendedPass(rows, services, reader, monitor);
         if (result.malformedScripts > 0) {
-            err << kProfileScriptErrorText << "\n";
+            err << EastmoneyProfile::MissingStatementsNotice(result.missingStatements) << "\n";
         }
         if (result.stopped) {
             err << "fundscorer-cli profile: no fund page for row " << result.stoppedAtRow + 1
@@ -221,7 +222,8 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
             << "; the rank drift stayed empty from then on\n";
     }
     WriteListText(out, list);
-    return out.good() ? 0 : 1;
+    // Rows the pass had to skip make the run a partial one.
+    return out.good() && !prediction.summaryUnreadable ? 0 : 1;
 }
 
 } // namespace fs::cli

@@ -4,9 +4,12 @@
 #include "fund/FundTable.h"
 #include "fund/MarketFundRecord.h"
 #include "fund/MarketListEndpoints.h"
+#include "fund/MarketListMembers.h"
 #include "fund/MarketListText.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
+#include "toolkit/CharsetText.h"
+#include "toolkit/Encoding.h"
 #include "toolkit/HttpClient.h"
 
 #include <algorithm>
@@ -53,7 +56,7 @@ double SecondsSince(Clock::time_point start) {
 using ListFetch = std::string (*)(const std::string&);
 
 std::string FetchSelectedList(const std::string& url) {
-    return ListAnswerText(HttpClient::Fetch(url));
+    return FetchListText(url);
 }
 
 // Adds the codes of a parsed page to `seen`; how many were new.
@@ -93,10 +96,17 @@ bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path
             return false;
         }
         Report(monitor, DownloadStage::Parsing, 0, 0, page);
-        // Past the end the list is empty; an answer without any list (the
-        // service's error object) is no end but a failure.
+        // Past the end the list is empty, or the service says "no data"
+        // outright (a market that ends exactly at a page boundary); any
+        // other answer without a list is no end but a failure.
         JsonDocument document;
-        if (!ParseMarketList(text, document) || !document.Exists("data.data")) {
+        if (!ParseMarketList(text, document)) {
+            return false;
+        }
+        if (!document.Exists("data.data")) {
+            if (IsNoDataAnswer(document)) {
+                break;
+            }
             return false;
         }
         const int count = document.CountAt("data.data");
@@ -205,10 +215,21 @@ bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession
 
     const std::string fallbackUrl = ListUrl(options, kMarketFallbackListPath);
     using FallbackFetch = ListFetch;
+    // Each as its operation reads the body; an error status reads as no
+    // answer, so a later page's error is never taken for the end of the list.
     const FallbackFetch fallbacks[] = {
-        [](const std::string& url) { return HttpClient::FetchText(url); },
+        [](const std::string& url) {
+            RequestResults results;
+            std::string text = HttpClient::FetchText(url, {}, &results);
+            return results.status.starts_with('2') ? text : std::string();
+        },
         [](const std::string& url) { return ListAnswerText(PlainHttpRead(url)); },
-        [](const std::string& url) { return HttpClient::FetchLocalText(url); },
+        [](const std::string& url) {
+            RequestResults results;
+            const std::string body = HttpClient::Fetch(url, {}, &results);
+            const int status = AnswerStatusCode(results.responseHeaders);
+            return status >= 200 && status <= 299 ? GbkToUtf8(body) : std::string();
+        },
     };
     int attempt = 1;
     for (const FallbackFetch fetch : fallbacks) {
@@ -258,14 +279,18 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
 
     const FundRater rater(options.cap, options.scoreWeights, options.amplitudeWeights);
     std::vector<MarketFundRecord> records(static_cast<std::size_t>(count));
+    // Per fund whether its entry carried other members than expected; each
+    // thread writes only its own funds.
+    std::vector<char> unexpected(static_cast<std::size_t>(count), 0);
+    const auto entryAt = [&](int k) {
+        const MarketEntry entry = merged.empty() ? MarketEntry{0, k} : merged[static_cast<std::size_t>(k)];
+        return pageFunds[entry.page].DocumentAt("[" + std::to_string(entry.position) + "]");
+    };
     const auto rate = [&](int first, int last) {
-        std::string position;
         for (int k = first; k < last; ++k) {
-            const MarketEntry entry =
-                merged.empty() ? MarketEntry{0, k} : merged[static_cast<std::size_t>(k)];
-            position = "[" + std::to_string(entry.position) + "]";
-            records[static_cast<std::size_t>(k)] =
-                rater.Rate(ReadMarketFundTexts(pageFunds[entry.page].DocumentAt(position)));
+            bool expected = true;
+            records[static_cast<std::size_t>(k)] = rater.Rate(ReadMarketFundTexts(entryAt(k), &expected));
+            unexpected[static_cast<std::size_t>(k)] = expected ? 0 : 1;
         }
     };
     // The funds are rated independently of each other, so the second half
@@ -305,6 +330,15 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
 
     MarketDownloadResult result;
     result.fundCount = count;
+    // Said once for the whole list, from the first entry that differs.
+    const auto odd = std::find(unexpected.begin(), unexpected.end(), 1);
+    if (odd != unexpected.end()) {
+        const ListMemberDifference difference =
+            CompareListMembers(entryAt(static_cast<int>(odd - unexpected.begin())).MemberNamesAt(""));
+        if (!difference.Empty()) {
+            result.memberWarning = ListMemberWarning(difference);
+        }
+    }
     const std::string downloadPath = FundTable::DownloadPath();
     const std::string rankedPath = FundTable::RankedPath();
     const auto hold = store.Hold();

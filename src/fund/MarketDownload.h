@@ -68,6 +68,9 @@ struct MarketDownloadResult {
     // The first keepTopRecords funds of the ranked table, best first; empty
     // unless stored.
     std::vector<MarketFundRecord> topRecords;
+    // Not empty when the list's entries carried other members than expected:
+    // the warning to show once (the values were read by their names).
+    std::string memberWarning;
 };
 
 enum class DownloadStage {
@@ -107,10 +110,12 @@ std::string_view MarketDownloadFailureText(MarketDownloadStatus status);
 // each answer replacing the session's text, until one parses. A callback
 // wrapper around an answer is removed before parsing. When the page that
 // parsed comes back full (as many funds as its path asks for), the next
-// pages of the same list are fetched the same way until one holds fewer, or
-// adds no fund not seen yet; they go to the session's later pages. False
-// when none parsed, a later page could not be read (a part of the market is
-// no market), or the download was cancelled.
+// pages of the same list are fetched the same way until one holds fewer,
+// adds no fund not seen yet, or is the service's own "no data" answer
+// (IsNoDataAnswer: the market ended exactly at the page boundary); they go
+// to the session's later pages. False when none parsed, a later page could
+// not be read (no answer, an error status, a body that is no list: a part
+// of the market is no market), or the download was cancelled.
 bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession& session,
                      const DownloadMonitor& monitor = {});
 

@@ -1,6 +1,7 @@
 #include "fund/MarketFundRecord.h"
 
 #include "fund/FundTable.h"
+#include "fund/MarketListMembers.h"
 #include "platform/TableStore.h"
 #include "toolkit/JsonDocument.h"
 #include "toolkit/NumberText.h"
@@ -20,17 +21,24 @@ std::string RatioText(double ratio) {
 
 } // namespace
 
-MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry) {
+MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMembers) {
+    // By name: a member the service adds or drops moves every later one, and
+    // a value read by position would then be its neighbour's.
+    const std::vector<std::string> names = entry.MemberNamesAt("");
+    if (expectedMembers != nullptr) {
+        *expectedMembers = HasExpectedListMembers(names);
+    }
+    const auto text = [&entry, &names](std::string_view member) {
+        return ListMemberText(entry, names, member);
+    };
     MarketFundTexts texts;
-    texts.code = entry.TextAt("code");
-    texts.name = entry.TextAt("name");
-    texts.netValue = entry.TextAt("newnet");
-    texts.dayChange = entry.TextAt("prerate");
-    // The week and three-year returns are read by position: their member
-    // names changed over the years, their places did not.
-    texts.returns = {entry.TextAt("[23]"), entry.TextAt("F008"), entry.TextAt("F009"), entry.TextAt("F010"),
-                     entry.TextAt("F011"), entry.TextAt("[31]"), entry.TextAt("F012")};
-    texts.netDate = entry.TextAt("newdate");
+    texts.code = text("code");
+    texts.name = text("name");
+    texts.netValue = text("newnet");
+    texts.dayChange = text("prerate");
+    texts.returns = {text("F003N_FUND33"), text("F008"),         text("F009"), text("F010"),
+                     text("F011"),         text("F015N_FUND33"), text("F012")};
+    texts.netDate = text("newdate");
     return texts;
 }
 

@@ -25,9 +25,10 @@ struct MarketFundRecord {
 };
 
 // The texts the answer gives for one fund, read from its entry (the node at
-// "data.data[k]"): code, name, newnet, prerate, the week return at position
-// 23, F008, F009, F010, F011, the three-year return at position 31, F012 and
-// newdate. A missing member reads as the empty text.
+// "data.data[k]") by member name (ListMemberText): code, name, newnet,
+// prerate, the week return F003N_FUND33, F008, F009, F010, F011, the
+// three-year return F015N_FUND33, F012 and newdate. A missing member reads
+// as the empty text.
 struct MarketFundTexts {
     std::string code;
     std::string name;
@@ -37,7 +38,9 @@ struct MarketFundTexts {
     std::string netDate;
 };
 
-MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry);
+// `expectedMembers`, when given, tells whether the entry carries exactly the
+// expected members (ExpectedListMembers).
+MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMembers = nullptr);
 
 // Turns the texts of a fund into its record: the returns capped when the cap
 // is enabled, scored in single precision, the momentum ratios computed from

@@ -1,5 +1,7 @@
 #include "fund/MarketListText.h"
 
+#include "toolkit/CharsetText.h"
+#include "toolkit/HttpClient.h"
 #include "toolkit/HttpTransfer.h"
 #include "toolkit/JsonDocument.h"
 #include "toolkit/TextHelpers.h"
@@ -70,8 +72,27 @@ bool IsAscii(std::string_view text) {
 
 } // namespace
 
-std::string ListAnswerText(std::string bytes) {
-    return IsAscii(bytes) ? std::move(bytes) : Utf8ToLocalText(bytes);
+std::string ListAnswerText(std::string bytes, std::string_view charset) {
+    if (IsAscii(bytes)) {
+        return bytes;
+    }
+    return DecodeAnswer(bytes, charset.empty() ? std::string_view("utf-8") : charset);
+}
+
+std::string FetchListText(const std::string& url) {
+    RequestResults results;
+    std::string body = HttpClient::Fetch(url, {}, &results);
+    const int status = AnswerStatusCode(results.responseHeaders);
+    if (status < 200 || status > 299) {
+        return {};
+    }
+    return ListAnswerText(std::move(body), ContentTypeCharset(results.responseHeaders));
+}
+
+bool IsNoDataAnswer(const JsonDocument& document) {
+    const std::string id = document.TextAt("error.id");
+    return !id.empty() && id != "0" && document.Exists("data") && document.CountAt("data") == 0 &&
+           !document.Exists("data.data");
 }
 
 bool ParseMarketList(std::string_view text, JsonDocument& document) {

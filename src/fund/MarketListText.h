@@ -12,11 +12,22 @@ class JsonDocument;
 // text comes back unchanged, so a plain answer parses as it is.
 std::string_view UnwrapCallback(std::string_view text);
 
-// The answer's bytes as program text, exactly as Utf8ToLocalText makes it.
-// An all-ASCII answer (the service sends everything else as escapes) is
-// that text already and is taken over as it is, without a character by
-// character pass over megabytes.
-std::string ListAnswerText(std::string bytes);
+// The answer's bytes as program text, read in the charset the answer
+// declares (DecodeAnswer), as UTF-8 when it declares none. An all-ASCII
+// answer (the service sends everything else as escapes) is that text
+// already in every charset and is taken over as it is, without a character
+// by character pass over megabytes.
+std::string ListAnswerText(std::string bytes, std::string_view charset = {});
+
+// The list at a URL, the body read by ListAnswerText in the charset the
+// answer declares; empty when the server could not be reached or answered
+// with an error status, so an error page is never taken for the list.
+std::string FetchListText(const std::string& url);
+
+// A fund-list answer the service itself marks as empty: its error object
+// says so (an id other than 0) and its data holds nothing, as a page past
+// the end of the market answers.
+bool IsNoDataAnswer(const JsonDocument& document);
 
 // Parses a fund-list answer (unwrapped first) into the document; false when
 // it is not JSON, the document then left empty.

@@ -3,9 +3,11 @@
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpHeaders.h"
 #include "toolkit/RegexMatcher.h"
+#include "toolkit/TextHelpers.h"
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <iconv.h>
 
 namespace fs {
@@ -92,6 +94,42 @@ std::string MetaCharset(std::string_view page) {
         return {};
     }
     return matcher.SubmatchText(1, 1);
+}
+
+std::string ContentTypeCharset(std::string_view headers) {
+    for (const std::string_view line : http::Split(headers, "\r\n")) {
+        if (!http::EqualsIgnoringCase(line.substr(0, 13), "Content-Type:")) {
+            continue;
+        }
+        const std::string lower = http::Lower(line);
+        const std::size_t at = lower.find("charset=");
+        if (at == std::string::npos) {
+            return {};
+        }
+        std::string charset(http::Trim(std::string_view(lower).substr(at + 8)));
+        charset = charset.substr(0, charset.find_first_of("; \""));
+        return charset;
+    }
+    return {};
+}
+
+int AnswerStatusCode(std::string_view headers) {
+    const std::size_t space = headers.find(' ');
+    if (!headers.starts_with("HTTP/") || space == std::string_view::npos) {
+        return 0;
+    }
+    return std::atoi(std::string(headers.substr(space + 1, 3)).c_str());
+}
+
+std::string DecodeAnswer(std::string_view bytes, std::string_view charset) {
+    const std::string name = http::Lower(charset);
+    if (name == "utf-8" || name == "utf8") {
+        return Utf8ToLocalText(bytes);
+    }
+    if (name.empty() || IsGbkFamily(name)) {
+        return GbkToUtf8(bytes);
+    }
+    return DecodeCharset(bytes, name).value_or(GbkToUtf8(bytes));
 }
 
 } // namespace fs

@@ -17,4 +17,17 @@ std::optional<std::string> DecodeCharset(std::string_view bytes, std::string_vie
 // empty when none.
 std::string MetaCharset(std::string_view page);
 
+// The charset the Content-Type line of a block of answer headers declares,
+// lower case; empty when none.
+std::string ContentTypeCharset(std::string_view headers);
+
+// The status code of the status line that opens a block of answer headers;
+// 0 when the block does not open with one.
+int AnswerStatusCode(std::string_view headers);
+
+// The bytes of a service's answer as text, read in the charset the answer
+// declares: UTF-8 with broken sequences repaired; the GBK family, no name
+// and names nobody can decode as GBK (the Chinese services' own default).
+std::string DecodeAnswer(std::string_view bytes, std::string_view charset);
+
 } // namespace fs

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -93,6 +95,15 @@ TEST_F(DownloadCommandTest, DownloadsTheSelectedTypeIntoBothTables) {
         EXPECT_EQ(RecordCount(FundTable::DownloadPath()), listed);
         EXPECT_EQ(RecordCount(FundTable::RankedPath()), listed);
     }
+}
+
+TEST_F(DownloadCommandTest, AListWithAMemberMoreIsStoredWithOneWarning) {
+    services_.SetShape(FixtureEndpoint::FundList, AnswerShape::ExtraMember);
+    ASSERT_EQ(Run({}), 0) << err_.str();
+    EXPECT_EQ(out_.str().rfind("downloaded ", 0), 0u) << out_.str();
+    const std::string warning = err_.str();
+    EXPECT_NE(warning.find("F007"), std::string::npos) << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << "said once: " << warning;
 }
 
 TEST_F(DownloadCommandTest, FailureIsReportedAndLeavesTheTablesAlone) {

@@ -93,7 +93,10 @@ TEST_F(ProfileCommandTest, FillsTheProfileColumnsOfTheRanking) {
         EXPECT_FALSE(cells[26].empty()) << "成立时间 of row " << row;
         EXPECT_FALSE(cells[48].empty()) << "基金经理 of row " << row;
         EXPECT_FALSE(cells[59].empty()) << "任职基数 of row " << row;
-        EXPECT_FALSE(cells[31].empty()) << "当前排名 of row " << row;
+        // A fund younger than the 120 days the rank statistics take has none.
+        const fixtures::GeneratedFund* fund = market_->FindFund(cells[1]);
+        ASSERT_NE(fund, nullptr) << cells[1];
+        EXPECT_EQ(cells[31].empty(), fund->ageDays + 1 <= 120) << "当前排名 of row " << row;
         estimates += cells[14].empty() ? 0 : 1;
         if (!cells[14].empty()) {
             EXPECT_FALSE(cells[15].empty());
@@ -129,6 +132,23 @@ TEST_F(ProfileCommandTest, TakesGivenCodes) {
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table[1][1], code);
     EXPECT_NE(err_.str().find("999999"), std::string::npos);
+}
+
+TEST_F(ProfileCommandTest, AFundWithoutSummaryIsSkippedAndTheRunFails) {
+    Download();
+    const std::string first = market_->Funds()[0].code;
+    const std::string second = market_->Funds()[1].code;
+    const std::string third = market_->Funds()[2].code;
+    services_.SetShapeOfCode(FixtureEndpoint::FundSummary, second, AnswerShape::NotFound);
+    EXPECT_EQ(Run({"--codes", first + "," + second + "," + third, "--no-extended"}), 1) << err_.str();
+    const auto table = Table(out_.str());
+    ASSERT_EQ(table.size(), 4u);
+    EXPECT_EQ(table[2][1], second);
+    EXPECT_TRUE(table[2].size() <= 27 || table[2][27].empty()) << "the skipped row has no 基金规模";
+    EXPECT_FALSE(table[1][27].empty());
+    EXPECT_FALSE(table[3][27].empty()) << "the rows after it are filled";
+    EXPECT_EQ(Occurrences(err_.str(), std::string(kProfileSummaryFailedText)), 1u) << err_.str();
+    EXPECT_EQ(Occurrences(err_.str(), second), 1u) << err_.str();
 }
 
 TEST_F(ProfileCommandTest, ArgumentsTableAndLimits) {

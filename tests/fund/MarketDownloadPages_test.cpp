@@ -216,6 +216,35 @@ TEST_F(MarketDownloadPagesTest, AnUnreadableLaterPageStoresNothing) {
     }
 }
 
+TEST_F(MarketDownloadPagesTest, AServiceSayingNoDataAfterAFullPageEndsTheList) {
+    const std::string noData = R"(g({"error":{"id":-1,"msg":"no data"},"data":[]}))";
+    const struct {
+        const char* label;
+        int status; // of the second page's answer
+        MarketDownloadStatus expected;
+    } cases[] = {
+        {"the market ends at the page boundary", 200, MarketDownloadStatus::Stored},
+        // The same words with an error status are an error, not an end.
+        {"an error status", 503, MarketDownloadStatus::ListUnavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        server_.ClearRoutes();
+        server_.ClearRequests();
+        ServePages({{0, 9999}, {9999, 9999}});
+        server_.Route("GET", MarketListPagePath(MarketListPath(kType), 2),
+                      FixtureResponse::Status(c.status, noData));
+
+        const MarketDownloadResult result = Download();
+
+        EXPECT_EQ(result.status, c.expected);
+        EXPECT_EQ(RequestedPaths(), PagePaths(MarketListPath(kType), 2));
+        if (c.expected == MarketDownloadStatus::Stored) {
+            EXPECT_EQ(result.fundCount, 9999);
+        }
+    }
+}
+
 TEST_F(MarketDownloadPagesTest, ProgressNamesEachPageAndCancelStopsBetweenPages) {
     ServePages({{0, 9999}, {9999, 9999}, {19998, 5}});
     for (const int cancelAtPage : {0, 2, 3}) {

@@ -1,10 +1,13 @@
 #include "fund/FakePerformanceCap.h"
 #include "fund/MarketFundRecord.h"
 #include "fund/MarketListEndpoints.h"
+#include "fund/MarketListMembers.h"
 #include "fund/MarketListText.h"
 #include "fund/MomentumRatios.h"
 #include "toolkit/JsonDocument.h"
 #include "toolkit/TextHelpers.h"
+
+#include "MarketDownloadAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,34 @@ TEST(MarketListText, AnswerTextIsWhatUtf8ToLocalTextMakesOfTheBytes) {
          {std::string(R"(g({"name":"\u6d4b"}))"), std::string("测试 ok"),
           std::string("bad \xC3 byte and \xFF"), std::string("a\0b", 3), std::string("")}) {
         EXPECT_EQ(ListAnswerText(bytes), Utf8ToLocalText(bytes)) << bytes;
+        EXPECT_EQ(ListAnswerText(bytes, "utf-8"), Utf8ToLocalText(bytes)) << bytes;
+    }
+}
+
+TEST(MarketListText, AnswerTextIsReadInTheDeclaredCharset) {
+    const std::string gbk = "\xB2\xE2\xCA\xD4"; // 测试
+    EXPECT_EQ(ListAnswerText(gbk, "gbk"), "测试");
+    EXPECT_EQ(ListAnswerText(gbk, "GB2312"), "测试");
+    EXPECT_EQ(ListAnswerText("测试", "utf-8"), "测试");
+    EXPECT_EQ(ListAnswerText(R"(g({"name":"\u6d4b"}))", "gbk"), R"(g({"name":"\u6d4b"}))") << "ASCII stays";
+}
+
+TEST(MarketListText, OnlyTheServicesOwnEmptyAnswerIsNoData) {
+    const struct {
+        const char* text;
+        bool noData;
+    } cases[] = {
+        {R"(g({"error":{"id":-1,"msg":"no data"},"data":[]}))", true},
+        {R"({"error":{"id":"-1","msg":"no data"},"data":{}})", true},
+        {R"(g({"error":{"id":0,"msg":"is access"},"data":[]}))", false}, // no error
+        {R"(g({"error":{"id":1,"msg":"busy"}}))", false},                // no data member at all
+        {R"(g({"error":{"id":-1,"msg":"no data"},"data":[1]}))", false}, // something after all
+        {R"(g({"error":{"id":0,"msg":"is access"},"data":{"data":{}}}))", false},
+    };
+    for (const auto& c : cases) {
+        JsonDocument document;
+        ASSERT_TRUE(ParseMarketList(c.text, document)) << c.text;
+        EXPECT_EQ(IsNoDataAnswer(document), c.noData) << c.text;
     }
 }
 
@@ -222,6 +253,62 @@ TEST(MomentumRatios, EachRatioTakesItsOwnPeriods) {
     EXPECT_DOUBLE_EQ(negativeMonth.quarter, MomentumRatio(-2, 16, 0.33));
     EXPECT_TRUE(std::isnan(negativeMonth.halfYear));
     EXPECT_TRUE(std::isnan(negativeMonth.year));
+}
+
+// The entry of a fund as the service sends it, edited: `from` replaced by `to`.
+std::string EditedEntry(std::string_view from, std::string_view to) {
+    test::ListFund fund;
+    fund.dayChange = "2.03";
+    fund.returns = {"6.51", "3.5", "6", "10", "20", "161.10", "120"};
+    std::string entry = test::EntryJson(fund);
+    const std::size_t at = entry.find(from);
+    return at == std::string::npos ? entry : entry.replace(at, from.size(), to);
+}
+
+TEST(MarketFundRecord, EntriesAreReadByMemberNameWhateverTheirOrder) {
+    const struct {
+        const char* label;
+        std::string entry;
+        std::string week;
+        std::string threeYears;
+        std::string dayChange;
+        bool expectedMembers;
+        std::string warningNames; // named by the warning
+    } cases[] = {
+        {"as expected", EditedEntry("", ""), "6.51", "161.10", "2.03", true, ""},
+        {"a member more", EditedEntry(R"("prerate")", R"("F007":"9.99","prerate")"), "6.51", "161.10", "2.03",
+         false, "F007"},
+        // Renamed in its place: the place still tells what it is.
+        {"week renamed", EditedEntry(R"("F003N_FUND33")", R"("F003N_FUND34")"), "6.51", "161.10", "2.03",
+         false, "F003N_FUND34"},
+        // Dropped: its place holds F005 now, which is not the week.
+        {"week missing", EditedEntry(R"("F003N_FUND33":"6.51",)", ""), "", "161.10", "2.03", false,
+         "F003N_FUND33"},
+        {"three years missing", EditedEntry(R"(,"F015N_FUND33":"161.10")", ""), "6.51", "", "2.03", false,
+         "F015N_FUND33"},
+        {"day change missing", EditedEntry(R"("prerate":"2.03",)", ""), "6.51", "161.10", "", false,
+         "prerate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        JsonDocument entry;
+        ASSERT_TRUE(entry.Parse(c.entry)) << c.entry;
+        bool expected = !c.expectedMembers;
+        const MarketFundTexts texts = ReadMarketFundTexts(entry, &expected);
+        EXPECT_EQ(texts.returns[0], c.week);
+        EXPECT_EQ(texts.returns[5], c.threeYears);
+        EXPECT_EQ(texts.dayChange, c.dayChange);
+        EXPECT_EQ(texts.returns[1], "3.5");
+        EXPECT_EQ(texts.returns[6], "120");
+        EXPECT_EQ(texts.code, "000001");
+        EXPECT_EQ(expected, c.expectedMembers);
+        const ListMemberDifference difference = CompareListMembers(entry.MemberNamesAt(""));
+        EXPECT_EQ(difference.Empty(), c.expectedMembers);
+        if (!c.expectedMembers) {
+            EXPECT_NE(ListMemberWarning(difference).find(c.warningNames), std::string::npos)
+                << ListMemberWarning(difference);
+        }
+    }
 }
 
 TEST(MarketFundRecord, CapAppliesOnlyWhenEnabledAndScoresInSinglePrecision) {

@@ -364,15 +364,22 @@ TEST_F(MarketDownloadTest, GeneratedFailureShapesLeaveBothTablesAsTheyWere) {
     }
 }
 
-TEST_F(MarketDownloadTest, GeneratedMarketIsReadByNameAndByPosition) {
+TEST_F(MarketDownloadTest, GeneratedMarketIsReadByMemberNameInEveryShape) {
     auto market = std::make_shared<fixtures::Market>(fixtures::test::SmallMarket(60, 5));
     fixtures::ServiceFixtures services(market);
     services.Register(server_);
     options_.cap.enabled = false;
-    for (const auto shape : {fixtures::AnswerShape::Normal, fixtures::AnswerShape::Variant}) {
+    // Plain or wrapped, in GBK with its charset declared, with a member more:
+    // every value lands in its own field, the names in their characters.
+    for (const auto shape : {fixtures::AnswerShape::Normal, fixtures::AnswerShape::Variant,
+                             fixtures::AnswerShape::Gbk, fixtures::AnswerShape::ExtraMember}) {
+        SCOPED_TRACE(std::string(fixtures::ShapeName(shape)));
         services.SetShape(fixtures::FixtureEndpoint::FundList, shape);
         const MarketDownloadResult result = Download();
         ASSERT_EQ(result.status, MarketDownloadStatus::Stored);
+        EXPECT_EQ(result.memberWarning.find("F007") != std::string::npos,
+                  shape == fixtures::AnswerShape::ExtraMember)
+            << result.memberWarning;
         const auto listed = market->FundsOfType("all");
         EXPECT_EQ(result.fundCount, static_cast<int>(listed.size()));
 
@@ -382,9 +389,13 @@ TEST_F(MarketDownloadTest, GeneratedMarketIsReadByNameAndByPosition) {
             store_.GoFirst();
             ASSERT_TRUE(store_.FindNext(FundTable::Code, fund->code)) << fund->code;
             EXPECT_EQ(store_.ReadText(FundTable::Name), fund->name);
+            // A young fund's missing periods repeat its since-launch return, or are empty.
+            const double missing = fund->missingRepeatsSinceLaunch
+                                       ? fund->Return(fixtures::Period::SinceLaunch).value_or(0.0)
+                                       : 0.0;
             const auto expectReturn = [&](int field, fixtures::Period period) {
                 const auto value = fund->Return(period);
-                EXPECT_NEAR(store_.ReadNumber(field), value.value_or(0.0), 0.006)
+                EXPECT_NEAR(store_.ReadNumber(field), value.value_or(missing), 0.006)
                     << fund->code << " " << field;
             };
             expectReturn(FundTable::Week, fixtures::Period::Week);

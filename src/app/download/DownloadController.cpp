@@ -276,9 +276,16 @@ void DownloadController::finish(const std::shared_ptr<Job>& job, const MarketDow
 
     const QPointer<DownloadController> self(this);
     switch (result.status) {
-    case MarketDownloadStatus::Stored:
-        ShowNotice(kClosingNoticeMs, ClosingNoticeText(result), 1);
+    case MarketDownloadStatus::Stored: {
+        // A list whose entries changed shape was still read right (by member
+        // name); the user hears of it in the same notice.
+        QString closing = ClosingNoticeText(result);
+        if (!result.memberWarning.empty()) {
+            closing += QStringLiteral("\r\n\r\n") + Q(result.memberWarning);
+        }
+        ShowNotice(kClosingNoticeMs, closing, 1);
         break;
+    }
     case MarketDownloadStatus::SortFailed:
         ShowMessageBox(Q(kMarketSortFailureText), QString(), BoxButtons::Ok, BoxIcon::None, window_);
         break;

@@ -48,11 +48,19 @@ QVariant FundListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FundListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (!list_ || orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= list_->columnCount()) {
+    const bool ours = role == Qt::DisplayRole || role == Qt::ToolTipRole;
+    if (!list_ || orientation != Qt::Horizontal || !ours || section < 0 || section >= list_->columnCount()) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    return QString::fromStdString(list_->column(section).heading);
+    const std::string& heading = list_->column(section).heading;
+    if (role == Qt::ToolTipRole) {
+        // The position series holds about 20 trading days: the drift runs
+        // over as many points as the series has, at most 20.
+        return heading == "持仓浮动"
+                   ? QStringLiteral("最新股票仓位与20个点之前相比；序列不足21个点时与最早一点相比")
+                   : QVariant();
+    }
+    return QString::fromStdString(heading);
 }
 
 Qt::ItemFlags FundListModel::flags(const QModelIndex& index) const {

@@ -230,7 +230,7 @@ void ProfileController::predictionDone(const std::shared_ptr<Job>& job,
         return;
     }
     if (result.summaryUnreadable) {
-        ShowNotice(kSummaryFailedNoticeMs, Q(kProfileSummaryFailedText), 0);
+        ShowNotice(kSummaryFailedNoticeMs, Q(SummaryFailedNotice(result.unreadableCodes)), 0);
     } else if (result.valuationsAsked > 0 && result.estimates == 0) {
         // Once for the whole list, however many rows went without.
         ShowNotice(kServiceNoticeMs, Q(kProfileNoEstimateText), 2);
@@ -269,7 +269,8 @@ void ProfileController::finish(const std::shared_ptr<Job>& job, const Outcome& o
         }
     } else if (outcome.extendedRan) {
         if (outcome.extended.malformedScripts > 0) {
-            ShowNotice(kScriptErrorNoticeMs, Q(kProfileScriptErrorText), 2);
+            ShowNotice(kScriptErrorNoticeMs,
+                       Q(EastmoneyProfile::MissingStatementsNotice(outcome.extended.missingStatements)), 2);
         }
         if (self && outcome.extended.complete()) {
             FundScoring::UpdateMarketIndex(AppContext::Instance().rankingList());

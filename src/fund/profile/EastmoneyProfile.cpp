@@ -8,18 +8,12 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace fs::EastmoneyProfile {
 
 namespace {
-
-constexpr int kPositionStatement = 14;
-constexpr int kRankStatement = 19;
-constexpr int kSizeStatement = 20;
-constexpr int kHoldersStatement = 21;
-constexpr int kEvaluationStatement = 23;
-constexpr int kManagerStatement = 24;
 
 constexpr int kPositionSpan = 20; // entries between the two positions compared
 constexpr int kRankSpan = 100;    // entries between the two ranks compared
@@ -52,31 +46,35 @@ std::string RoundedIfPresent(const JsonDocument& document, const std::string& pa
     return text.empty() ? std::string() : RoundedText(NumberOf(text));
 }
 
-std::string StatementValue(const std::vector<std::string>& statements, int index) {
-    if (index >= static_cast<int>(statements.size())) {
-        return {};
-    }
-    return TextAfterLast(statements[static_cast<std::size_t>(index)], "=");
+constexpr std::string_view kPartVariables[] = {kPositionVariable, kRankVariable,       kSizeVariable,
+                                               kHoldersVariable,  kEvaluationVariable, kManagerVariable};
+
+// What a money fund's script never holds: it has no stock position, and
+// no rank or rating among priced funds.
+bool MoneyFundLacks(std::string_view variable) {
+    return variable == kPositionVariable || variable == kRankVariable || variable == kEvaluationVariable;
 }
 
 } // namespace
 
-std::vector<std::string> Statements(std::string_view script) {
-    std::vector<std::string> statements = SplitPieces(script, ";");
-    if (!statements.empty() && TrimAny(statements.back(), " \t\r\n").empty()) {
-        statements.pop_back();
+std::vector<std::string> PositionPart(std::string_view json, int* pointsCompared) {
+    if (pointsCompared != nullptr) {
+        *pointsCompared = 0;
     }
-    return statements;
-}
-
-std::vector<std::string> PositionPart(std::string_view json) {
     const JsonDocument series = Parsed(json);
     const int n = series.CountAt("");
-    if (n <= kPositionSpan + 1) {
+    if (n < 1) {
         return Empty(2);
     }
     const double last = PairValue(series, n - 1);
-    return {RoundedText(last - PairValue(series, n - 1 - kPositionSpan)), RoundedText(last)};
+    if (n < 2) {
+        return {std::string(), RoundedText(last)};
+    }
+    const int span = std::min(kPositionSpan, n - 1);
+    if (pointsCompared != nullptr) {
+        *pointsCompared = span;
+    }
+    return {RoundedText(last - PairValue(series, n - 1 - span)), RoundedText(last)};
 }
 
 std::vector<std::string> RankPart(std::string_view json) {
@@ -163,10 +161,15 @@ std::vector<std::string> ManagerPart(std::string_view json) {
     return fields;
 }
 
-ProfileFields FieldsOfScript(std::string_view script, bool* wellFormed) {
-    const std::vector<std::string> statements = Statements(script);
-    if (wellFormed != nullptr) {
-        *wellFormed = statements.size() == static_cast<std::size_t>(kProfileStatementCount);
+ProfileFields FieldsOfScript(std::string_view script, std::vector<std::string>* missingStatements) {
+    const std::vector<NamedStatement> statements = NamedStatements(script);
+    const bool moneyFund = StatementValue(statements, "ishb").value_or("") == "true";
+    std::vector<std::optional<std::string>> values;
+    for (const std::string_view variable : kPartVariables) {
+        values.push_back(StatementValue(statements, variable));
+        if (missingStatements != nullptr && !values.back() && !(moneyFund && MoneyFundLacks(variable))) {
+            missingStatements->emplace_back(variable);
+        }
     }
     ProfileFields fields;
     std::size_t next = 0;
@@ -175,12 +178,14 @@ ProfileFields FieldsOfScript(std::string_view script, bool* wellFormed) {
             fields[next++] = field;
         }
     };
-    take(PositionPart(StatementValue(statements, kPositionStatement)));
-    take(RankPart(StatementValue(statements, kRankStatement)));
-    take(SizePart(StatementValue(statements, kSizeStatement)));
-    take(HoldersPart(StatementValue(statements, kHoldersStatement)));
-    take(EvaluationPart(StatementValue(statements, kEvaluationStatement)));
-    take(ManagerPart(StatementValue(statements, kManagerStatement)));
+    // A missing statement is read as no value at all: every part then gives
+    // its empty form.
+    take(PositionPart(values[0].value_or("")));
+    take(RankPart(values[1].value_or("")));
+    take(SizePart(values[2].value_or("")));
+    take(HoldersPart(values[3].value_or("")));
+    take(EvaluationPart(values[4].value_or("")));
+    take(ManagerPart(values[5].value_or("")));
     return fields;
 }
 
@@ -206,12 +211,24 @@ std::string ScriptUrl(std::string_view baseUrl, std::string_view code) {
 }
 
 ProfileFields FetchFields(ServiceReader& reader, std::string_view baseUrl, std::string_view code,
-                          bool* wellFormed) {
-    return FieldsOfScript(reader.GetText(ScriptUrl(baseUrl, code), "utf-8"), wellFormed);
+                          std::vector<std::string>* missingStatements) {
+    return FieldsOfScript(reader.GetText(ScriptUrl(baseUrl, code), "utf-8"), missingStatements);
 }
 
-std::string Fetch(ServiceReader& reader, std::string_view baseUrl, std::string_view code, bool* wellFormed) {
-    return RecordText(FetchFields(reader, baseUrl, code, wellFormed));
+std::string Fetch(ServiceReader& reader, std::string_view baseUrl, std::string_view code,
+                  std::vector<std::string>* missingStatements) {
+    return RecordText(FetchFields(reader, baseUrl, code, missingStatements));
+}
+
+std::string MissingStatementsNotice(const std::vector<std::string>& variables) {
+    std::string names;
+    for (const std::string& variable : variables) {
+        if (names.find(variable) == std::string::npos) {
+            names += names.empty() ? "" : "、";
+            names += variable;
+        }
+    }
+    return std::string(kProfileScriptErrorText) + "：档案脚本缺少 " + names + "，对应的列留空。";
 }
 
 } // namespace fs::EastmoneyProfile

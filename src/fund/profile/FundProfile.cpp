@@ -2,6 +2,7 @@
 
 #include "fund/FundTable.h"
 #include "fund/profile/EastmoneyProfile.h"
+#include "fund/profile/ManagerBlock.h"
 #include "fund/profile/ProfileText.h"
 #include "fund/profile/RankHistory.h"
 #include "fund/profile/ServiceReader.h"
@@ -26,12 +27,26 @@ ProfileServices ProfileServices::FromSettings() {
             ServiceBaseUrl(service::kFundSite), ServiceBaseUrl(service::kFundProfile)};
 }
 
+std::string SummaryFailedNotice(const std::vector<std::string>& codes) {
+    std::string notice(kProfileSummaryFailedText);
+    if (codes.empty()) {
+        return notice;
+    }
+    notice += " 这些基金的概况没有读到，已跳过：";
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        notice += (k == 0 ? "" : "、") + codes[k];
+    }
+    return notice;
+}
+
 namespace FundProfile {
 
 namespace {
 
 constexpr std::string_view kManagerBlockStart = "<div class=\"a-sim\">";
 constexpr std::string_view kNewsHeading = "基金要闻";
+// Summaries that failed one after the other before the service counts as gone.
+constexpr int kSummaryFailuresBeforeGivingUp = 5;
 
 bool Cancelled(const ProfileMonitor& monitor) {
     return monitor.cancelled && monitor.cancelled();
@@ -71,10 +86,6 @@ std::string QueryValue(std::string_view text) {
 bool LooksLikeHtml(std::string_view text) {
     const std::string_view start = TrimAny(text, " \t\r\n");
     return start.starts_with('<');
-}
-
-std::string LineAt(const std::vector<std::string>& lines, std::size_t number) {
-    return number >= 1 && number <= lines.size() ? lines[number - 1] : std::string();
 }
 
 } // namespace
@@ -183,6 +194,7 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
     const int total = static_cast<int>(rows.size());
     PredictionResult result;
     JsonDocument summary;
+    int failedInARow = 0;
     Report(monitor, ProfileStage::Prediction, 0, total);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ProfileRow& row = rows[i];
@@ -196,9 +208,18 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
             continue;
         }
         if (!summary.Parse(reader.GetText(services.fundData + "/data/client/myfund/" + row.code, "gbk"))) {
+            // One fund the service has no summary for (404, an error page)
+            // costs that row only; a service that answers none at all ends
+            // the pass rather than being asked for every row.
             result.summaryUnreadable = true;
-            break;
+            result.unreadableCodes.push_back(row.code);
+            Report(monitor, ProfileStage::Prediction, ++result.rowsDone, total);
+            if (++failedInARow >= kSummaryFailuresBeforeGivingUp) {
+                break;
+            }
+            continue;
         }
+        failedInARow = 0;
         const std::string quoteCode = summary.TextAt("data[0].hqcode");
         std::array<std::string, 7> returns;
         const char* const periods[] = {"week", "month", "tmonth", "hyear", "year", "tyear"};
@@ -285,7 +306,7 @@ std::vector<ProfileCell> ExtendedCells(const std::vector<std::string>& managerLi
                                        const ProfileFields& fields) {
     const FundListColumns& c = FundListColumns::Instance();
     const auto field = [&fields](std::size_t k) { return fields[k]; };
-    const std::string line4 = LineAt(managerLines, 4);
+    const ManagerFigures figures = ReadManagerFigures(managerLines);
     std::string manager = field(22);
     if (field(27) != "1") {
         manager += field(27);
@@ -310,11 +331,11 @@ std::vector<ProfileCell> ExtendedCells(const std::vector<std::string>& managerLi
         {c.manager, manager},
         {c.careerDays, TenureDays(field(23))},
         {c.alpha, Alpha(field(24), field(25), field(26))},
-        {c.tenureAssets, TextBetween(line4, "现任基金资产规模：", "亿")},
-        {c.tenureFunds, TextBetween(line4, "现任基金数量：", "只")},
-        {c.managerYearReturn, DropLastChars(LineAt(managerLines, 6), 1)},
-        {c.maxReturn, DropLastChars(LineAt(managerLines, 9), 1)},
-        {c.maxDrawdown, DropLastChars(LineAt(managerLines, 12), 2)},
+        {c.tenureAssets, figures.assets},
+        {c.tenureFunds, figures.funds},
+        {c.managerYearReturn, figures.yearReturn},
+        {c.maxReturn, figures.maxReturn},
+        {c.maxDrawdown, figures.maxDrawdown},
         {c.tenureReturn, field(24)},
         {c.peerReturn, field(25)},
         {c.csi300Return, field(26)},
@@ -356,11 +377,12 @@ ExtendedResult ExtendedPass(const std::vector<ProfileRow>& rows, const ProfileSe
             result.cancelled = true;
             break;
         }
-        bool wellFormed = true;
+        std::vector<std::string> missing;
         const ProfileFields fields =
-            EastmoneyProfile::FetchFields(reader, services.profile, row.code, &wellFormed);
-        if (!wellFormed) {
+            EastmoneyProfile::FetchFields(reader, services.profile, row.code, &missing);
+        if (!missing.empty()) {
             ++result.malformedScripts;
+            result.missingStatements.insert(result.missingStatements.end(), missing.begin(), missing.end());
         }
         Hand(monitor, {row.row, row.code, ExtendedCells(lines, fields)});
         Report(monitor, ProfileStage::Extended, ++result.rowsDone, total);

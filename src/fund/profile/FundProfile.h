@@ -76,6 +76,9 @@ struct ProfileServices {
 // Notices of the passes, as users know them.
 inline constexpr std::string_view kProfileEmptyListText = "空列表，逗我玩呢？";
 inline constexpr std::string_view kProfileSummaryFailedText = "读网解析失败~";
+// The notice of a prediction pass that skipped rows: which funds' summaries
+// could not be read.
+std::string SummaryFailedNotice(const std::vector<std::string>& codes);
 inline constexpr std::string_view kProfileFinishedText = "扩展信息读取完毕！";
 inline constexpr std::string_view kProfileStartText =
     "正在下载数据，数据量大，请稍候~\r\n\r\n为什么不做多线程等优化，因为作者已经做了后台多线程，"
@@ -121,8 +124,11 @@ std::vector<std::string> SeventhReturns(TableStore& store, const std::vector<Pro
 struct PredictionResult {
     int rowsDone = 0;
     bool cancelled = false;
-    // A fund summary could not be parsed: the pass ended there ("读网解析失败~").
+    // Some fund summaries could not be read ("读网解析失败~"): those rows
+    // were skipped, their cells left as they were, and the pass went on
+    // (unless the service failed for several rows in a row).
     bool summaryUnreadable = false;
+    std::vector<std::string> unreadableCodes;
     // Rows that asked the valuation service, and rows that got an estimate.
     int valuationsAsked = 0;
     int estimates = 0;
@@ -145,8 +151,10 @@ struct ExtendedResult {
     // at `stoppedAtRow` without the closing steps.
     bool stopped = false;
     int stoppedAtRow = -1;
-    // Profile scripts that did not hold the 27 statements.
+    // Profile scripts that lacked a statement a part reads, and the
+    // variables they lacked (as often as they were missed).
     int malformedScripts = 0;
+    std::vector<std::string> missingStatements;
     // True when every row was done: the caller refreshes the market index
     // and says "扩展信息读取完毕！".
     bool complete() const { return !cancelled && !stopped; }

@@ -7,8 +7,6 @@
 #include "toolkit/HttpRequestObject.h"
 #include "toolkit/TextHelpers.h"
 
-#include <cstdlib>
-
 namespace fs {
 
 namespace {
@@ -19,31 +17,6 @@ std::string HostKey(std::string_view url) {
     const std::size_t hostStart = scheme == std::string_view::npos ? 0 : scheme + 3;
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
     return http::Lower(url.substr(0, hostEnd));
-}
-
-int StatusOf(std::string_view headers) {
-    const std::size_t space = headers.find(' ');
-    if (!headers.starts_with("HTTP/") || space == std::string_view::npos) {
-        return 0;
-    }
-    return std::atoi(std::string(headers.substr(space + 1, 3)).c_str());
-}
-
-std::string ContentTypeCharset(std::string_view headers) {
-    for (const std::string_view line : http::Split(headers, "\r\n")) {
-        if (!http::EqualsIgnoringCase(line.substr(0, 13), "Content-Type:")) {
-            continue;
-        }
-        const std::string lower = http::Lower(line);
-        const std::size_t at = lower.find("charset=");
-        if (at == std::string::npos) {
-            return {};
-        }
-        std::string charset(http::Trim(std::string_view(lower).substr(at + 8)));
-        charset = charset.substr(0, charset.find_first_of("; \""));
-        return charset;
-    }
-    return {};
 }
 
 } // namespace
@@ -68,7 +41,7 @@ ServiceAnswer ServiceReader::Get(std::string_view url) {
     RequestResults results;
     std::string body = HttpClient::Fetch(url, options, &results);
     ServiceAnswer answer;
-    const int status = StatusOf(results.responseHeaders);
+    const int status = AnswerStatusCode(results.responseHeaders);
     if (status < 200 || status > 299) {
         return answer;
     }
@@ -89,17 +62,6 @@ std::string ServiceReader::GetPage(std::string_view url) {
         charset = http::Lower(MetaCharset(answer.body));
     }
     return DecodeAnswer(answer.body, charset.empty() ? std::string_view("utf-8") : std::string_view(charset));
-}
-
-std::string DecodeAnswer(std::string_view bytes, std::string_view charset) {
-    const std::string name = http::Lower(charset);
-    if (name == "utf-8" || name == "utf8") {
-        return Utf8ToLocalText(bytes);
-    }
-    if (name.empty() || name == "gbk" || name == "gb2312" || name == "gb18030" || name == "cp936") {
-        return GbkToUtf8(bytes);
-    }
-    return DecodeCharset(bytes, name).value_or(GbkToUtf8(bytes));
 }
 
 } // namespace fs

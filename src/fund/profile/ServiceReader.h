@@ -51,8 +51,4 @@ private:
     int requests_ = 0;
 };
 
-// Bytes in the named charset as text; GBK family and unknown names are read
-// as GBK, UTF-8 as UTF-8 with broken sequences repaired.
-std::string DecodeAnswer(std::string_view bytes, std::string_view charset);
-
 } // namespace fs

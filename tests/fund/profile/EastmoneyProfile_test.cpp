@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,26 @@ std::string Manager(const std::string& name, bool withIndex = true) {
            R"j(]}],"jzrq":"2024-03-15"}})j";
 }
 
-TEST(EastmoneyParts, PositionNeedsMoreThan21Entries) {
-    EXPECT_EQ(EastmoneyProfile::PositionPart(PairSeries(18)), (Fields{"", ""})) << "the real length";
-    EXPECT_EQ(EastmoneyProfile::PositionPart(PairSeries(21)), (Fields{"", ""}));
-    // 22 entries: entry 21 against entry 1.
-    EXPECT_EQ(EastmoneyProfile::PositionPart(PairSeries(22, 80, 0.5)), (Fields{"10", "90.5"}));
-    EXPECT_EQ(EastmoneyProfile::PositionPart("[]"), (Fields{"", ""}));
-    EXPECT_EQ(EastmoneyProfile::PositionPart("[[1,2],[3"), (Fields{"", ""})) << "cut short";
+TEST(EastmoneyParts, PositionIsTheNewestPointAndItsDriftOverUpTo20Points) {
+    const struct {
+        std::string series;
+        Fields fields;
+        int points; // the drift's span
+    } cases[] = {
+        {PairSeries(18, 80, 0.5), {"8.5", "88.5"}, 17}, // the real length: against the oldest point
+        {PairSeries(20, 80, 0.5), {"9.5", "89.5"}, 19},
+        {PairSeries(21, 80, 0.5), {"10", "90"}, 20}, // exactly 20 points earlier
+        {PairSeries(25, 80, 0.5), {"10", "92"}, 20}, // entry 24 against entry 4
+        {PairSeries(2, 80, 0.5), {"0.5", "80.5"}, 1},
+        {PairSeries(1, 80, 0.5), {"", "80"}, 0}, // one point: no drift
+        {"[]", {"", ""}, 0},
+        {"[[1,2],[3", {"", ""}, 0}, // cut short
+    };
+    for (const auto& c : cases) {
+        int points = -1;
+        EXPECT_EQ(EastmoneyProfile::PositionPart(c.series, &points), c.fields) << c.series;
+        EXPECT_EQ(points, c.points) << c.series;
+    }
 }
 
 TEST(EastmoneyParts, RankStatisticsOfTheLast120Entries) {
@@ -92,55 +106,169 @@ TEST(EastmoneyParts, HoldersEvaluationAndManagerRawTexts) {
     EXPECT_EQ(EastmoneyProfile::ManagerPart("[] "), Fields(12));
 }
 
-std::string Script(int statements, const std::vector<std::pair<int, std::string>>& values,
-                   bool endsWithSemicolon = true) {
+// The variables of a script of a fund with a net value, in the service's order.
+const std::vector<std::string> kPricedVariables = {"ishb",
+                                                   "fS_name",
+                                                   "fS_code",
+                                                   "fund_sourceRate",
+                                                   "fund_Rate",
+                                                   "fund_minsg",
+                                                   "stockCodes",
+                                                   "zqCodes",
+                                                   "stockCodesNew",
+                                                   "zqCodesNew",
+                                                   "syl_1n",
+                                                   "syl_6y",
+                                                   "syl_3y",
+                                                   "syl_1y",
+                                                   "Data_fundSharesPositions",
+                                                   "Data_netWorthTrend",
+                                                   "Data_ACWorthTrend",
+                                                   "Data_grandTotal",
+                                                   "Data_rateInSimilarType",
+                                                   "Data_rateInSimilarPersent",
+                                                   "Data_fluctuationScale",
+                                                   "Data_holderStructure",
+                                                   "Data_assetAllocation",
+                                                   "Data_performanceEvaluation",
+                                                   "Data_currentFundManager",
+                                                   "Data_buySedemption",
+                                                   "swithSameType"};
+
+// A money fund's 22 variables: income series where the position series was.
+const std::vector<std::string> kMoneyVariables = {"ishb",
+                                                  "fS_name",
+                                                  "fS_code",
+                                                  "fund_sourceRate",
+                                                  "fund_Rate",
+                                                  "fund_minsg",
+                                                  "stockCodes",
+                                                  "zqCodes",
+                                                  "stockCodesNew",
+                                                  "zqCodesNew",
+                                                  "syl_1n",
+                                                  "syl_6y",
+                                                  "syl_3y",
+                                                  "syl_1y",
+                                                  "Data_millionCopiesIncome",
+                                                  "Data_sevenDaysYearIncome",
+                                                  "Data_fluctuationScale",
+                                                  "Data_holderStructure",
+                                                  "Data_assetAllocation",
+                                                  "Data_currentFundManager",
+                                                  "Data_buySedemption",
+                                                  "swithSameType"};
+
+using Values = std::vector<std::pair<std::string, std::string>>;
+
+// A script of these variables, "/*comment*/var NAME = value;" each, the
+// values given by name ("" for the others), ending with ";" as real ones.
+std::string Script(const std::vector<std::string>& variables, const Values& values) {
     std::string script = "/** * 测试数据 * @type {arry} *//*2024-03-15 14:00:00*/";
-    for (int k = 0; k < statements; ++k) {
+    for (const std::string& variable : variables) {
         std::string value = "\"\"";
-        for (const auto& [index, text] : values) {
-            if (index == k) {
+        for (const auto& [name, text] : values) {
+            if (name == variable) {
                 value = text;
             }
         }
-        script += "/*注释*/var v" + std::to_string(k) + " = " + value;
-        if (k + 1 < statements || endsWithSemicolon) {
-            script += ";";
-        }
+        script += (variable == "ishb" ? "var " : "/*注释*/var ") + variable + " = " + value + ";";
     }
     return script;
 }
 
-TEST(EastmoneyRecord, AWellFormedScriptKeeps28FieldsAndRaisesNoError) {
-    const std::vector<std::pair<int, std::string>> values = {
-        {14, PairSeries(25)}, {19, PairSeries(121)}, {24, "[" + Manager("张三") + "] "}};
-    bool wellFormed = false;
-    ProfileFields fields = EastmoneyProfile::FieldsOfScript(Script(27, values), &wellFormed);
-    EXPECT_TRUE(wellFormed) << "the empty piece after the final ';' is no statement";
-    EXPECT_EQ(fields[1], "25");
-    EXPECT_EQ(fields[4], "121");
-    EXPECT_EQ(fields[22], "张三");
-    EXPECT_EQ(EastmoneyProfile::RecordText(fields),
-              "20,25,100,56.32,121" + std::string(12, ',') +
-                  "88.8,96.7,36.7,30.0,79.4,73.45,张三,8年又179天,183.18,72.55,51.88,1");
-
-    EastmoneyProfile::FieldsOfScript(Script(27, values, false), &wellFormed);
-    EXPECT_TRUE(wellFormed);
-    EastmoneyProfile::FieldsOfScript(Script(27, values) + " \r\n", &wellFormed);
-    EXPECT_TRUE(wellFormed) << "a blank tail is no statement either";
+std::vector<std::string> With(std::vector<std::string> variables, std::string_view before,
+                              std::string added) {
+    variables.insert(std::find(variables.begin(), variables.end(), before), std::move(added));
+    return variables;
 }
 
-TEST(EastmoneyRecord, ACutScriptLeavesTheMissingPartsEmpty) {
-    std::string script = Script(27, {{14, PairSeries(25)}, {24, "[" + Manager("张三") + "]"}});
-    script.resize(script.find("var v20"));
-    bool wellFormed = true;
-    const ProfileFields fields = EastmoneyProfile::FieldsOfScript(script, &wellFormed);
-    EXPECT_FALSE(wellFormed);
-    EXPECT_EQ(fields[1], "25");
-    for (std::size_t k = 5; k < fields.size(); ++k) {
-        EXPECT_EQ(fields[k], "") << k;
+std::vector<std::string> Without(std::vector<std::string> variables, std::string_view dropped) {
+    std::erase(variables, std::string(dropped));
+    return variables;
+}
+
+TEST(EastmoneyRecord, StatementsAreFoundByTheirVariableWherevertheyStand) {
+    const Values priced = {{"ishb", "false"},
+                           {"Data_fundSharesPositions", PairSeries(18, 80, 0.5)},
+                           {"Data_rateInSimilarType", R"([{"x":1,"y":1696,"sc":"2763"}])"},
+                           {"Data_rateInSimilarPersent", PairSeries(121)},
+                           {"Data_currentFundManager", "[" + Manager("张三") + "] "}};
+    const std::string pricedRecord = "8.5,88.5,100,56.32,121" + std::string(12, ',') +
+                                     "88.8,96.7,36.7,30.0,79.4,73.45,张三,8年又179天,183.18,72.55,51.88,1";
+    Values money = {{"ishb", "true"},
+                    {"Data_millionCopiesIncome", PairSeries(30, 0.6, 0.01)},
+                    {"Data_currentFundManager", "[" + Manager("张三") + "]"}};
+    const struct {
+        const char* label;
+        std::string script;
+        std::string record;
+        std::vector<std::string> missing;
+    } cases[] = {
+        {"as the service sends it", Script(kPricedVariables, priced), pricedRecord, {}},
+        {"a statement inserted before the positions",
+         Script(With(kPricedVariables, "Data_fundSharesPositions", "Data_positionNote"), priced),
+         pricedRecord,
+         {}},
+        {"the older layout",
+         Script(Without(Without(kPricedVariables, "stockCodesNew"), "zqCodesNew"), priced),
+         pricedRecord,
+         {}},
+        {"the trailing blanks", Script(kPricedVariables, priced) + " \r\n", pricedRecord, {}},
+        // Income series are no positions: those cells stay empty, and a money
+        // fund's script never has them, so nothing is missing.
+        {"a money fund",
+         Script(kMoneyVariables, money),
+         std::string(16, ',') + "88.8,96.7,36.7,30.0,79.4,73.45,张三,8年又179天,183.18,72.55,51.88,1",
+         {}},
+        {"no manager statement",
+         Script(Without(kPricedVariables, "Data_currentFundManager"), priced),
+         "8.5,88.5,100,56.32,121" + std::string(23, ','),
+         {"Data_currentFundManager"}},
+        {"an error page",
+         "<html>页面未找到</html>",
+         std::string(27, ','),
+         {"Data_fundSharesPositions", "Data_rateInSimilarPersent", "Data_fluctuationScale",
+          "Data_holderStructure", "Data_performanceEvaluation", "Data_currentFundManager"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> missing;
+        const ProfileFields fields = EastmoneyProfile::FieldsOfScript(c.script, &missing);
+        EXPECT_EQ(EastmoneyProfile::RecordText(fields), c.record);
+        EXPECT_EQ(missing, c.missing);
     }
-    EXPECT_EQ(EastmoneyProfile::RecordText(EastmoneyProfile::FieldsOfScript("<html>页面未找到</html>")),
-              std::string(27, ','));
+    EXPECT_NE(EastmoneyProfile::MissingStatementsNotice({"Data_currentFundManager"})
+                  .find("Data_currentFundManager"),
+              std::string::npos);
+}
+
+TEST(EastmoneyRecord, StatementsNameTheirVariableAfterAnyComment) {
+    const struct {
+        std::string piece;
+        std::string name; // empty: no assignment
+        std::string value;
+    } cases[] = {
+        {"/** * 测试数据 * @type {arry} *//*2024-03-15 14:00:00*/var ishb=false", "ishb", "false"},
+        {"/*现任基金经理*/var Data_currentFundManager =[{\"pic\":\"a.jpg?x=1\"}] ", "Data_currentFundManager",
+         "[{\"pic\":\"a.jpg?x=1\"}]"},
+        {"  var\tfS_code = \"000001\"", "fS_code", "\"000001\""},
+        {"/*没有结束的注释 var x = 1", "", ""},
+        {"variable = 1", "", ""},
+        {"var = 1", "", ""},
+        {"var x 1", "", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto named = EastmoneyProfile::NamedStatements(c.piece + ";");
+        if (c.name.empty()) {
+            EXPECT_TRUE(named.empty()) << c.piece;
+            continue;
+        }
+        ASSERT_EQ(named.size(), 1u) << c.piece;
+        EXPECT_EQ(named[0].name, c.name);
+        EXPECT_EQ(named[0].value, c.value);
+    }
 }
 
 TEST(EastmoneyRecord, TimestampIsThreeMonthsAgoInMilliseconds) {

@@ -145,13 +145,30 @@ TEST_F(ProfilePassesTest, WithdrawnValuationsLeaveTheEstimateEmpty) {
     }
 }
 
-TEST_F(ProfilePassesTest, AnUnreadableSummaryEndsThePredictionPass) {
-    services_.SetShape(FixtureEndpoint::FundSummary, AnswerShape::HtmlPage);
-    const FundProfile::PredictionResult result =
-        FundProfile::PredictionPass({RowOf(0, *equity_), RowOf(1, *qdii_)}, {}, addresses_, reader_, {});
+TEST_F(ProfilePassesTest, AnUnreadableSummarySkipsItsRowOnly) {
+    services_.SetShapeOfCode(FixtureEndpoint::FundSummary, qdii_->code, AnswerShape::NotFound);
+    FundProfile::PredictionResult result;
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result = FundProfile::PredictionPass({RowOf(0, *equity_), RowOf(1, *qdii_), RowOf(2, *money_)}, {},
+                                             addresses_, reader_, monitor);
+    });
     EXPECT_TRUE(result.summaryUnreadable);
-    EXPECT_EQ(result.rowsDone, 0);
-    EXPECT_EQ(server_.RequestCount(), 1u);
+    EXPECT_EQ(result.unreadableCodes, std::vector<std::string>{qdii_->code});
+    EXPECT_EQ(result.rowsDone, 3);
+    EXPECT_TRUE(cells.contains(0));
+    EXPECT_FALSE(cells.contains(1)) << "the skipped row keeps its cells";
+    EXPECT_EQ(cells.at(2).at(c_.fundSize), fixtures::Fixed(money_->assetSize, 2));
+    EXPECT_NE(SummaryFailedNotice(result.unreadableCodes).find(qdii_->code), std::string::npos);
+}
+
+TEST_F(ProfilePassesTest, AServiceThatAnswersNoSummaryAtAllEndsThePass) {
+    services_.SetShape(FixtureEndpoint::FundSummary, AnswerShape::HtmlPage);
+    const std::vector<ProfileRow> rows(8, RowOf(0, *equity_));
+    const FundProfile::PredictionResult result =
+        FundProfile::PredictionPass(rows, {}, addresses_, reader_, {});
+    EXPECT_TRUE(result.summaryUnreadable);
+    EXPECT_EQ(result.rowsDone, 5);
+    EXPECT_EQ(server_.RequestCount(), 5u) << "not asked again for every row";
 }
 
 TEST_F(ProfilePassesTest, CancelStopsAfterTheCurrentRowKeepingItsCells) {
@@ -167,9 +184,15 @@ TEST_F(ProfilePassesTest, CancelStopsAfterTheCurrentRowKeepingItsCells) {
 }
 
 TEST_F(ProfilePassesTest, ExtendedPassReadsTheManagerBlockAndTheProfile) {
-    for (const AnswerShape pageShape : {AnswerShape::Normal, AnswerShape::Gbk}) {
+    // The page in GBK or with its résumé broken in two, the script with a
+    // statement more: the same cells.
+    for (const auto& [pageShape, scriptShape] :
+         {std::pair{AnswerShape::Normal, AnswerShape::Normal},
+          std::pair{AnswerShape::Gbk, AnswerShape::Normal},
+          std::pair{AnswerShape::BrokenLines, AnswerShape::Inserted}}) {
         SCOPED_TRACE(fixtures::ShapeName(pageShape));
         services_.SetShape(FixtureEndpoint::FundPage, pageShape);
+        services_.SetShape(FixtureEndpoint::ProfileScript, scriptShape);
         FundProfile::ExtendedResult result;
         const auto cells = Collect([&](const ProfileMonitor& monitor) {
             result = FundProfile::ExtendedPass({RowOf(0, *money_), RowOf(1, *equity_)}, addresses_, reader_,
@@ -177,7 +200,7 @@ TEST_F(ProfilePassesTest, ExtendedPassReadsTheManagerBlockAndTheProfile) {
         });
         EXPECT_TRUE(result.complete()) << "a money fund's page without managers does not end the pass";
         EXPECT_EQ(result.rowsDone, 2);
-        EXPECT_EQ(result.malformedScripts, 1) << "the money fund's script has other statements";
+        EXPECT_EQ(result.malformedScripts, 0) << "a money fund's script lacks nothing it should have";
         const Cells& equity = cells.at(1);
         const fixtures::FundManagerProfile manager =
             fixtures::DescribeFund(*market_, *equity_).managers.front();
@@ -187,12 +210,29 @@ TEST_F(ProfilePassesTest, ExtendedPassReadsTheManagerBlockAndTheProfile) {
         EXPECT_EQ(equity.at(c_.tenureAssets), fixtures::Fixed(manager.managedAssets, 2));
         EXPECT_EQ(equity.at(c_.managerYearReturn), fixtures::Fixed(manager.annualReturn, 2));
         EXPECT_EQ(equity.at(c_.maxDrawdown), fixtures::Fixed(manager.worstDrawdown, 2)) << "wide ％ dropped";
+        EXPECT_EQ(equity.at(c_.maxReturn), fixtures::Fixed(manager.bestReturn, 2));
         EXPECT_EQ(equity.at(c_.careerDays), std::to_string(manager.careerDays));
         EXPECT_FALSE(equity.at(c_.currentRank).empty());
+        EXPECT_LE(std::stod(equity.at(c_.currentRank)), 100) << "the percentile, not the absolute rank";
         EXPECT_FALSE(equity.at(c_.retailShare).empty());
-        EXPECT_EQ(equity.at(c_.currentHolding), "") << "18 to 20 position points cannot fill it";
+        EXPECT_FALSE(equity.at(c_.currentHolding).empty()) << "18 to 20 position points fill it";
+        EXPECT_FALSE(equity.at(c_.holdingDrift).empty());
         EXPECT_EQ(cells.at(0).at(c_.maxReturn), "");
     }
+}
+
+TEST_F(ProfilePassesTest, AMoneyFundsScriptLeavesThePositionCellsEmpty) {
+    services_.SetShape(FixtureEndpoint::ProfileScript, AnswerShape::Money);
+    FundProfile::ExtendedResult result;
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        result = FundProfile::ExtendedPass({RowOf(0, *equity_)}, addresses_, reader_, monitor);
+    });
+    EXPECT_TRUE(result.complete());
+    EXPECT_EQ(result.malformedScripts, 0);
+    EXPECT_EQ(cells.at(0).at(c_.currentHolding), "") << "no income series taken for positions";
+    EXPECT_EQ(cells.at(0).at(c_.holdingDrift), "");
+    EXPECT_EQ(cells.at(0).at(c_.currentRank), "");
+    EXPECT_FALSE(cells.at(0).at(c_.manager).empty());
 }
 
 TEST_F(ProfilePassesTest, ExtendedPassStopsWhereTheSiteGivesNoFundPage) {
