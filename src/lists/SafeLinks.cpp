@@ -1,7 +1,7 @@
 #include "lists/SafeLinks.h"
 
-#include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
+#include "platform/SettingsPath.h"
 #include "toolkit/TextHelpers.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ bool IsUnreserved(char c) {
 }
 
 std::string SettingsPath() {
-    return DataFilePath(kSettingsFileName);
+    return SettingsFilePath();
 }
 
 // A checked code in the path "/" + code + "/" of a service.
