@@ -1,5 +1,6 @@
 #include "history/DailyArchive.h"
 
+#include "history/DataDay.h"
 #include "platform/IniFile.h"
 #include "platform/SettingsPath.h"
 #include "toolkit/NumberText.h"

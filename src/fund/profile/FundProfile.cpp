@@ -8,6 +8,7 @@
 #include "fund/profile/ValuationAnswer.h"
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
+#include "lists/SafeLinks.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
 #include "toolkit/Encoding.h"
@@ -47,24 +48,6 @@ void Hand(const ProfileMonitor& monitor, const ProfileRowUpdate& update) {
     if (monitor.rowDone && !update.cells.empty()) {
         monitor.rowDone(update);
     }
-}
-
-// Anything but letters and digits is percent-encoded, so a value taken
-// from an answer cannot change what the request asks.
-std::string QueryValue(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
 }
 
 // An error page where data was expected: a withdrawn or busy service.
@@ -226,9 +209,11 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
                 break;
             }
             ++result.valuationsAsked;
+            // Percent-encoded, so a quote code taken from an answer cannot
+            // change what the request asks.
             std::string answer =
                 reader.GetText(services.valuation + "/?module=api&controller=index&action=chart&info=vm_fd_" +
-                                   QueryValue(quoteCode),
+                                   PercentEncoded(quoteCode),
                                "gbk");
             if (LooksLikeHtml(answer)) {
                 answer.clear();
