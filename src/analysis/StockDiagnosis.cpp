@@ -6,6 +6,7 @@
 #include "toolkit/HtmlText.h"
 #include "toolkit/HttpClient.h"
 #include "toolkit/TextHelpers.h"
+#include "toolkit/TextPieces.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "platform/SettingsPath.h"
-
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace fs {
+
+// The settings file in the data directory (DataFilePath(kSettingsFileName)).
+inline constexpr std::string_view kSettingsFileName = "peizhi.ini";
 
 // Its section naming the base URL of every web service, one key per service.
 // The settings save never writes it; the user (or a test, or the demo

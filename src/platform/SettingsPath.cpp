@@ -1,6 +1,7 @@
 #include "platform/SettingsPath.h"
 
 #include "platform/DataDirectory.h"
+#include "platform/ServiceAddresses.h"
 
 namespace fs {
 

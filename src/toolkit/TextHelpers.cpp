@@ -2,7 +2,6 @@
 
 #include "toolkit/Encoding.h"
 #include "toolkit/HexDigits.h"
-#include "toolkit/HttpHeaders.h"
 #include "toolkit/Utf8Scan.h"
 
 #include <algorithm>
@@ -314,14 +313,6 @@ std::string UnescapeText(std::string_view text) {
     }
     collector.Flush();
     return out;
-}
-
-std::vector<std::string> SplitPieces(std::string_view text, std::string_view separator) {
-    std::vector<std::string> pieces;
-    for (const std::string_view piece : http::Split(text, separator)) {
-        pieces.emplace_back(piece);
-    }
-    return pieces;
 }
 
 } // namespace fs

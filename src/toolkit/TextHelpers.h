@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Cutting text out of web pages and service answers, and converting between
 // the program's UTF-8 text and the UTF-16 and escaped forms services use.
@@ -37,11 +36,6 @@ int FindTextFrom(std::string_view text, std::string_view part, int start = 1, bo
 
 // True for a non-empty text of ASCII digits only.
 bool IsAllDigits(std::string_view text);
-
-// The pieces of a text between separators, empty pieces included: a page's
-// lines split at "\r\n", a record's fields at ",". A text without the
-// separator is one piece.
-std::vector<std::string> SplitPieces(std::string_view text, std::string_view separator);
 
 // The text without the bytes of `blanks` at either end.
 inline std::string_view TrimAny(std::string_view text, std::string_view blanks) {

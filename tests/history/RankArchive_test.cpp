@@ -1,5 +1,5 @@
-#include "history/RankArchive.h"
 #include "history/DataDay.h"
+#include "history/RankArchive.h"
 
 #include "support/TempDir.h"
 

@@ -156,7 +156,8 @@ Prediction Predict(const std::array<std::string, 7>& returns, float change) {
     // move predicts its own 综合得分 and zf grade.
     const FundScoring::Rating rating =
         FundScoring::Rate(predicted, FundScoring::ScoreWeights(), FundScoring::AmplitudeWeights());
-    return {FormatNumber(static_cast<std::int64_t>(rating.composite)), FormatNumber(std::int64_t{rating.grade})};
+    return {FormatNumber(static_cast<std::int64_t>(rating.composite)),
+            FormatNumber(std::int64_t{rating.grade})};
 }
 
 PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,

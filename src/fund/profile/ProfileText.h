@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/TextHelpers.h" // SplitPieces, which the profile readers use throughout
+#include "toolkit/TextPieces.h" // SplitPieces, which the profile readers use throughout
 
 #include <string>
 #include <string_view>
