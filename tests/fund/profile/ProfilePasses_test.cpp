@@ -303,9 +303,9 @@ TEST_F(EveningProfileTest, AfterTheReleaseAFundPredictsItsOwnRanking) {
     store.CloseAll();
     SetDataDirectoryOverride("");
 
-    const fixtures::Period summaryPeriods[] = {fixtures::Period::Week,      fixtures::Period::Month,
+    const fixtures::Period summaryPeriods[] = {fixtures::Period::Week,        fixtures::Period::Month,
                                                fixtures::Period::ThreeMonths, fixtures::Period::SixMonths,
-                                               fixtures::Period::OneYear,   fixtures::Period::ThreeYears};
+                                               fixtures::Period::OneYear,     fixtures::Period::ThreeYears};
     int compared = 0;
     int moved = 0;
     for (const GeneratedFund& fund : market_->Funds()) {
@@ -330,7 +330,8 @@ TEST_F(EveningProfileTest, AfterTheReleaseAFundPredictsItsOwnRanking) {
         moved += fund.dayChange != 0;
         EXPECT_EQ(predicted.at(c_.estimateComposite), found->second.composite);
         EXPECT_EQ(predicted.at(c_.estimateGrade), found->second.grade);
-        EXPECT_EQ(predicted.at(c_.estimateToday), FloatText(*FundProfile::RoundedChange(NumberOf(row->dayChange))))
+        EXPECT_EQ(predicted.at(c_.estimateToday),
+                  FloatText(*FundProfile::RoundedChange(NumberOf(row->dayChange))))
             << "the published change";
     }
     EXPECT_GE(compared, 10);
