@@ -1,5 +1,6 @@
 #include "lists/SafeLinks.h"
 
+#include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/SettingsPath.h"
 #include "toolkit/TextHelpers.h"

@@ -111,6 +111,7 @@ private:
         window_->close();
         window_.reset();
         const qint64 elapsed = timer.elapsed();
+        qInfo("closing took %lld ms", static_cast<long long>(elapsed));
         QVERIFY2(elapsed < kCloseBudgetMs, qPrintable(QStringLiteral("closing took %1 ms").arg(elapsed)));
         QCOMPARE(WorkerThreadsAlive(), 0);
     }
