@@ -1,5 +1,6 @@
 #include "analysis/RatingChart.h"
 
+#include "analysis/Ratings.h"
 #include "toolkit/Encoding.h"
 #include "toolkit/NumberText.h"
 
@@ -9,16 +10,6 @@
 namespace fs {
 
 namespace {
-
-bool Contains(std::string_view word, std::initializer_list<std::string_view> parts) {
-    return std::any_of(parts.begin(), parts.end(),
-                       [&](std::string_view part) { return word.find(part) != std::string_view::npos; });
-}
-
-bool StartsWith(std::string_view word, std::initializer_list<std::string_view> parts) {
-    return std::any_of(parts.begin(), parts.end(),
-                       [&](std::string_view part) { return word.substr(0, part.size()) == part; });
-}
 
 void Marker(ChartCanvas& canvas, int x, int y) {
     constexpr int kOffsets[7][2] = {{0, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, 0}, {-2, 0}, {2, 0}};
@@ -35,18 +26,19 @@ void DropLine(ChartCanvas& canvas, double x, double y, double bottom) {
 
 } // namespace
 
+// The chart's classes are the score's, with 减持 and 卖出 drawn as one.
 bool RatingChart::IsOfClass(std::string_view word, int chartClass) {
     switch (chartClass) {
     case 1:
-        return Contains(word, {"强烈推荐", "强推", "买入"});
+        return IsRatingOfClass(word, RatingClass::Buy);
     case 2:
-        return StartsWith(word, {"推荐", "增持"});
+        return IsRatingOfClass(word, RatingClass::Add);
     case 3:
-        return Contains(word, {"谨慎", "优于大市"});
+        return IsRatingOfClass(word, RatingClass::Cautious);
     case 4:
-        return Contains(word, {"中性", "持有", "审慎"});
+        return IsRatingOfClass(word, RatingClass::Neutral);
     case 5:
-        return Contains(word, {"减持", "卖出"});
+        return IsRatingOfClass(word, RatingClass::Reduce) || IsRatingOfClass(word, RatingClass::Sell);
     default:
         return false;
     }

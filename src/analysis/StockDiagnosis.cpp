@@ -6,6 +6,7 @@
 #include "toolkit/HtmlText.h"
 #include "toolkit/HttpClient.h"
 #include "toolkit/TextHelpers.h"
+#include "toolkit/TextPieces.h"
 
 #include <algorithm>
 #include <vector>
@@ -16,20 +17,6 @@ namespace {
 
 constexpr std::size_t kHeadingLines = 2;
 constexpr std::size_t kDiagnosisLines = 8;
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            return lines;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-}
 
 // The last `width` GBK bytes of a text, never half a character.
 std::string LastGbkBytes(std::string_view text, std::int64_t width) {
@@ -42,7 +29,7 @@ std::string LastGbkBytes(std::string_view text, std::int64_t width) {
 DiagnosisPage ParseDiagnosisPage(std::string_view pageText) {
     DiagnosisPage page;
     page.rawBlock = TextBetween(pageText, "mainscore", "cutImgone");
-    std::vector<std::string> lines = SplitLines(HtmlToPlainText(page.rawBlock));
+    std::vector<std::string> lines = SplitPieces(HtmlToPlainText(page.rawBlock), "\r\n");
     lines.erase(lines.begin(),
                 lines.begin() + static_cast<std::ptrdiff_t>(std::min(kHeadingLines, lines.size())));
     if (lines.size() != kDiagnosisLines) {

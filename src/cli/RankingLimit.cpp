@@ -1,7 +1,7 @@
 #include "cli/RankingLimit.h"
 
-#include "app/settings/SettingsFile.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsPath.h"
 #include "ranking/RankingFill.h"
 
 #include <charconv>
@@ -32,7 +32,7 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
 }
 
 std::optional<std::int64_t> RankingLimitFromSettings(std::ostream& err, std::string_view command) {
-    const std::string path = SettingsFile::Path();
+    const std::string path = SettingsFilePath();
     const IniFile file = IniFile::Load(path);
     if (!file.IsUsable()) {
         err << "fundscorer-cli " << command << ": cannot read the settings file " << path << "\n";

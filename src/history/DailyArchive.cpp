@@ -1,7 +1,8 @@
 #include "history/DailyArchive.h"
 
-#include "app/settings/SettingsFile.h"
+#include "history/DataDay.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsPath.h"
 #include "toolkit/NumberText.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ DailyArchiveSettings ArchiveSettingsFromTexts(std::string_view topCountText, std
 }
 
 DailyArchiveSettings ArchiveSettingsFromFile() {
-    const IniFile file = IniFile::Load(SettingsFile::Path());
+    const IniFile file = IniFile::Load(SettingsFilePath());
     const std::optional<std::string> top = file.Find(kArchiveSettingsSection, kArchiveTopCountKey);
     const std::optional<std::string> days = file.Find(kArchiveSettingsSection, kArchiveKeepDaysKey);
     return ArchiveSettingsFromTexts(top ? *top : std::to_string(RankArchive::kDefaultTopCount),

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace fs {
 
@@ -259,24 +258,6 @@ std::vector<ArchivedDayValues> RankArchive::NetValuesByDay() const {
         days.back().netValues.emplace_back(query.Text(1), query.Real(2));
     }
     return days;
-}
-
-std::string DataDayOf(const std::vector<ArchivedFund>& funds) {
-    std::map<std::string, int> counts;
-    for (const ArchivedFund& fund : funds) {
-        if (!fund.netDate.empty()) {
-            ++counts[fund.netDate];
-        }
-    }
-    std::string day;
-    int most = 0;
-    for (const auto& [date, count] : counts) { // ascending, so a tie keeps the later date
-        if (count >= most) {
-            day = date;
-            most = count;
-        }
-    }
-    return day;
 }
 
 } // namespace fs

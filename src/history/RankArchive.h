@@ -77,8 +77,4 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// The data day of a download: the net-value date most of the funds carry
-// (the later one on a tie); empty when none has a date.
-std::string DataDayOf(const std::vector<ArchivedFund>& funds);
-
 } // namespace fs

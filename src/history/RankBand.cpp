@@ -67,7 +67,7 @@ int RankWith(const std::vector<PeriodReturns>& market, std::size_t fund, const S
 
 RankBand ComputeRankBand(const std::vector<PeriodReturns>& market, std::size_t fund,
                          const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights,
-                         std::uint64_t seed, double spread, int draws) {
+                         std::uint64_t seed, double spread, int draws, const std::atomic<bool>* stop) {
     RankBand band;
     if (fund >= market.size() || draws <= 0) {
         return band;
@@ -83,8 +83,9 @@ RankBand ComputeRankBand(const std::vector<PeriodReturns>& market, std::size_t f
         weightDraws.push_back(draw);
     }
     std::vector<int> ranks(weightDraws.size());
+    const auto stopped = [stop] { return stop != nullptr && stop->load(); };
     const auto rankRange = [&](std::size_t first, std::size_t last) {
-        for (std::size_t k = first; k < last; ++k) {
+        for (std::size_t k = first; k < last && !stopped(); ++k) {
             ranks[k] = RankWith(market, fund, weightDraws[k].score, weightDraws[k].amplitude);
         }
     };
@@ -98,6 +99,9 @@ RankBand ComputeRankBand(const std::vector<PeriodReturns>& market, std::size_t f
     rankRange(0, half);
     if (helper.joinable()) {
         helper.join();
+    }
+    if (stopped()) {
+        return band;
     }
     std::sort(ranks.begin(), ranks.end());
     band.best = ranks.front();

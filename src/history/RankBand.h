@@ -2,6 +2,7 @@
 
 #include "fund/FundScoring.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,13 @@ std::uint64_t BandSeed(std::string_view day);
 // [1 − spread, 1 + spread], and reports the ranks of the fund at `fund`.
 // The market is in ranked-table order; ties rank in that order, so with a
 // spread of 0 the band is the fund's place in the table. Uses two threads.
-// Empty (draws 0) for a fund outside the market.
+// Empty (draws 0) for a fund outside the market, and when `stop` (if
+// given) is set before the last draw is ranked: a window that closes does
+// not wait for the rest.
 RankBand ComputeRankBand(const std::vector<PeriodReturns>& market, std::size_t fund,
                          const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights,
-                         std::uint64_t seed, double spread = kBandSpread, int draws = kBandDraws);
+                         std::uint64_t seed, double spread = kBandSpread, int draws = kBandDraws,
+                         const std::atomic<bool>* stop = nullptr);
 
 // The place of the fund at `fund` with the given weights: 1 + the funds
 // with a higher composite + the equal ones before it.

@@ -1,10 +1,10 @@
 #include "history/RankedMarket.h"
 
 #include "fund/FundTable.h"
+#include "history/DataDay.h"
 #include "platform/TableStore.h"
 
 #include <filesystem>
-#include <map>
 
 namespace fs {
 
@@ -19,21 +19,7 @@ int RankedMarket::IndexOf(const std::string& code) const {
 }
 
 std::string RankedMarket::DataDay() const {
-    std::map<std::string, int> counts;
-    for (const RankedFund& fund : funds) {
-        if (!fund.netDate.empty()) {
-            ++counts[fund.netDate];
-        }
-    }
-    std::string day;
-    int most = 0;
-    for (const auto& [date, count] : counts) {
-        if (count >= most) {
-            day = date;
-            most = count;
-        }
-    }
-    return day;
+    return DataDayOf(funds);
 }
 
 std::vector<PeriodReturns> RankedMarket::Returns() const {

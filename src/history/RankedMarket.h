@@ -25,7 +25,7 @@ struct RankedMarket {
     // Position of the first fund with that code (the first six characters
     // of `code`); -1 when absent.
     int IndexOf(const std::string& code) const;
-    // The net-value date most funds carry.
+    // The net-value date most funds carry (the later one on a tie).
     std::string DataDay() const;
     std::vector<PeriodReturns> Returns() const;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
+#include "platform/SettingsPath.h"
 #include "toolkit/TextHelpers.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ bool IsUnreserved(char c) {
 }
 
 std::string SettingsPath() {
-    return DataFilePath(kSettingsFileName);
+    return SettingsFilePath();
 }
 
 // A checked code in the path "/" + code + "/" of a service.

@@ -1,7 +1,7 @@
 #include "platform/ServiceAddresses.h"
 
-#include "platform/DataDirectory.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsPath.h"
 
 #include <algorithm>
 #include <array>
@@ -79,7 +79,7 @@ std::string ServiceBaseUrl(std::string_view key, const std::string& settingsPath
 }
 
 std::string ServiceBaseUrl(std::string_view key) {
-    return ServiceBaseUrl(key, DataFilePath(kSettingsFileName));
+    return ServiceBaseUrl(key, SettingsFilePath());
 }
 
 std::string ServiceUrl(std::string_view key, std::string_view pathAndQuery, const std::string& settingsPath) {
@@ -95,7 +95,7 @@ std::string ServiceUrl(std::string_view key, std::string_view pathAndQuery, cons
 }
 
 std::string ServiceUrl(std::string_view key, std::string_view pathAndQuery) {
-    return ServiceUrl(key, pathAndQuery, DataFilePath(kSettingsFileName));
+    return ServiceUrl(key, pathAndQuery, SettingsFilePath());
 }
 
 } // namespace fs

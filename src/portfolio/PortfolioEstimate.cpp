@@ -9,10 +9,12 @@
 #include "toolkit/HttpClient.h"
 #include "toolkit/JsonDocument.h"
 #include "toolkit/NumberText.h"
+#include "toolkit/RequestCancellation.h"
 #include "toolkit/TextHelpers.h"
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -101,6 +103,12 @@ EstimateChanges FetchEstimateChanges(const std::vector<std::string>& codes,
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};
     const auto work = [&] {
+        // A cancel also gives up the requests under way, so a closing window
+        // does not wait for a slow service.
+        std::optional<RequestCancelScope> scope;
+        if (cancelled != nullptr) {
+            scope.emplace(*cancelled);
+        }
         while (cancelled == nullptr || !cancelled->load()) {
             const std::size_t index = next.fetch_add(1);
             if (index >= codes.size()) {

@@ -2,6 +2,7 @@
 
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpHeaders.h"
+#include "toolkit/RequestCancellation.h"
 
 #include <curl/curl.h>
 
@@ -200,7 +201,8 @@ bool Configure(TransferHandles& handles, const WireRequest& request, const std::
 }
 
 // Runs the exchange to its end, or until no byte has moved for the stall
-// timeout, whatever the stage: connecting, sending, waiting or reading.
+// timeout, whatever the stage: connecting, sending, waiting or reading; or
+// until the job of this thread stops its requests.
 CURLcode RunTransfer(TransferHandles& handles, Collector& collector) {
     if (curl_multi_add_handle(handles.multi, handles.easy) != CURLM_OK) {
         return CURLE_FAILED_INIT;
@@ -226,6 +228,10 @@ CURLcode RunTransfer(TransferHandles& handles, Collector& collector) {
         }
         if (Clock::now() - collector.lastActivity > collector.stallTimeout) {
             result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        if (RequestsCancelledOnThisThread()) {
+            result = CURLE_ABORTED_BY_CALLBACK;
             break;
         }
         curl_multi_poll(handles.multi, nullptr, 0, kPollIntervalMs, nullptr);
@@ -298,7 +304,7 @@ WireResponse Perform(const WireRequest& request, TransferHandles* reused) {
         owned = CreateTransferHandles();
         reused = owned.get();
     }
-    if (reused == nullptr) {
+    if (reused == nullptr || RequestsCancelledOnThisThread()) {
         return response;
     }
     CURL* handle = reused->easy;
@@ -319,6 +325,11 @@ WireResponse Perform(const WireRequest& request, TransferHandles* reused) {
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, nullptr);
 
+    if (result == CURLE_ABORTED_BY_CALLBACK && RequestsCancelledOnThisThread()) {
+        // Given up for a job that stopped: nothing of it counts as an answer.
+        response.outcome = TransferOutcome::NotSent;
+        return response;
+    }
     const bool answerHead = collector.headersComplete && !IsFollowedRedirect(request, collector);
     response.statusCode = answerHead ? collector.statusCode : 0;
     response.rawHeaders = answerHead ? std::move(collector.rawHeaders) : std::string();

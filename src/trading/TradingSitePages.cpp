@@ -1,7 +1,7 @@
 #include "trading/TradingSitePages.h"
 
-#include "platform/DataDirectory.h"
 #include "platform/ServiceAddresses.h"
+#include "platform/SettingsPath.h"
 #include "toolkit/TextHelpers.h"
 
 #include <QString>
@@ -15,7 +15,7 @@ constexpr std::string_view kAttributeTest = "==";
 constexpr std::string_view kBlanks = " \t";
 
 std::string Settings(const std::string& settingsPath) {
-    return settingsPath.empty() ? DataFilePath(kSettingsFileName) : settingsPath;
+    return settingsPath.empty() ? SettingsFilePath() : settingsPath;
 }
 
 QUrl ParsedUrl(std::string_view text) {

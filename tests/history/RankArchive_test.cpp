@@ -1,3 +1,4 @@
+#include "history/DataDay.h"
 #include "history/RankArchive.h"
 
 #include "support/TempDir.h"
@@ -103,7 +104,7 @@ TEST(DataDay, IsTheDateMostFundsCarry) {
     EXPECT_EQ(DataDayOf(funds), "2026-03-03");
     funds[1].netDate = "";
     EXPECT_EQ(DataDayOf(funds), "2026-03-03") << "a tie keeps the later date";
-    EXPECT_EQ(DataDayOf({}), "");
+    EXPECT_EQ(DataDayOf(std::vector<ArchivedFund>{}), "");
 }
 
 TEST(RankArchiveRefusal, NothingIsWrittenWithoutADay) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace fs {
@@ -59,6 +60,11 @@ TEST(RankBand, SameDaySameBandAndTheBandHoldsTheMedian) {
     EXPECT_LT(first.best, first.worst) << "±10% moves a fund in a mixed market";
     EXPECT_NE(BandSeed("2026-03-02"), BandSeed("2026-03-03"));
     EXPECT_EQ(ComputeRankBand(market, 300, DefaultScoreWeights(), DefaultAmplitudeWeights(), 1).draws, 0);
+    const std::atomic<bool> stopped{true}; // the dialog went: nothing half-drawn comes back
+    EXPECT_EQ(ComputeRankBand(market, 123, DefaultScoreWeights(), DefaultAmplitudeWeights(),
+                              BandSeed("2026-03-02"), kBandSpread, kBandDraws, &stopped)
+                  .draws,
+              0);
 }
 
 std::vector<ArchivedFund> Day(std::initializer_list<const char*> codes) {

@@ -2,9 +2,12 @@
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpClient.h"
 #include "toolkit/HttpRequestObject.h"
+#include "toolkit/RequestCancellation.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <set>
 #include <thread>
@@ -461,6 +464,40 @@ TEST_F(HttpClientTest, DeadOrSilentServersGiveEmptyResultsWithinTheStallTimeout)
             EXPECT_EQ(operation.run(url, options, &results), "") << operation.name << " " << url;
             EXPECT_EQ(results.responseHeaders, "") << operation.name << " " << url;
         }
+    }
+}
+
+// A job that stops (a cancel, a closing window) does not wait for a service
+// that went quiet: the request under way gives up, and later ones fail at
+// once, while requests of other threads go on.
+TEST_F(HttpClientTest, AStoppedJobsRequestsGiveUpInsteadOfWaitingForTheService) {
+    FixtureResponse silent;
+    silent.neverAnswer = true;
+    server.Route("GET", "/silent", silent);
+    server.Route("GET", "/plain", FixtureResponse::Text("hello"));
+    for (const auto& operation : kOperations) {
+        std::atomic<bool> stop{false};
+        std::string body = "unset";
+        std::thread job([&] {
+            const RequestCancelScope scope(stop);
+            body = operation.run(server.Url("/silent"), {}, nullptr);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto stopped = std::chrono::steady_clock::now();
+        stop = true;
+        job.join();
+        // Far below the 30 s a silent service otherwise holds a request.
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(5)) << operation.name;
+        EXPECT_EQ(body, "") << operation.name;
+
+        std::thread later([&] {
+            const RequestCancelScope scope(stop);
+            body = operation.run(server.Url("/plain"), {}, nullptr);
+        });
+        later.join();
+        EXPECT_EQ(body, "") << operation.name << ": started after the stop";
+        EXPECT_EQ(operation.run(server.Url("/plain"), {}, nullptr), "hello")
+            << operation.name << ": this thread has no stopped job";
     }
 }
 

@@ -1,31 +1,30 @@
 #include "analysis/BatchJob.h"
 
 #include "shell/JobProgress.h"
-#include "shell/WorkerMailbox.h"
 
-#include <QMetaObject>
-
-#include <atomic>
-#include <mutex>
-#include <system_error>
-#include <thread>
+#include <QEvent>
 
 namespace fs::gui {
 
-// What the worker and the job share; the worker reaches the job only
-// through the mailbox.
-struct BatchJob::State : WorkerMailbox<BatchJob> {
-    std::atomic<bool> cancel{false};
-};
+// What the worker and the job share (see WorkerJob).
+struct BatchJob::State : WorkerJobState<BatchJob> {};
 
 BatchJob::BatchJob(QWidget& dialogParent, QString title, QObject* parent)
-    : QObject(parent), dialogParent_(&dialogParent), title_(std::move(title)) {}
-
-BatchJob::~BatchJob() {
-    if (state_) {
-        state_->cancel = true;
-        state_->letGo();
+    : QObject(parent), dialogParent_(&dialogParent), title_(std::move(title)) {
+    if (QWidget* window = dialogParent.window()) {
+        window->installEventFilter(this);
     }
+}
+
+// The job helper stops and joins the worker.
+BatchJob::~BatchJob() = default;
+
+bool BatchJob::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Close && dialogParent_ && watched == dialogParent_->window()) {
+        cancel();
+        worker_.stop();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool BatchJob::start(Work work) {
@@ -33,8 +32,6 @@ bool BatchJob::start(Work work) {
         return false;
     }
     auto state = std::make_shared<State>();
-    state->setOwner(this);
-    state_ = state;
 
     QProgressDialog* dialog = OpenJobProgress(dialogParent_, QStringLiteral("批量请求进度"), title_);
     dialog->setRange(0, 0);
@@ -43,18 +40,17 @@ bool BatchJob::start(Work work) {
     dialog_ = dialog;
     dialog->show();
 
-    RequestBatch batch;
-    batch.cancel = &state->cancel;
-    batch.progress = [state](int done, int total, const std::string& item) {
-        const QString text = QString::fromStdString(item);
-        state->post([done, total, text](BatchJob& job) { job.showProgress(done, total, text); });
-    };
-    try {
-        std::thread([state, batch, work = std::move(work)] {
-            std::function<void()> apply = work(batch);
-            state->post([state, apply = std::move(apply)](BatchJob& job) { job.finish(state, apply); });
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool started = worker_.start(state, [work = std::move(work)](const std::shared_ptr<State>& state) {
+        RequestBatch batch;
+        batch.cancel = &state->stopped;
+        batch.progress = [state](int done, int total, const std::string& item) {
+            const QString text = QString::fromStdString(item);
+            state->post([done, total, text](BatchJob& job) { job.showProgress(done, total, text); });
+        };
+        std::function<void()> apply = work(batch);
+        state->post([state, apply = std::move(apply)](BatchJob& job) { job.finish(state, apply); });
+    });
+    if (!started) {
         finish(state, {});
         return false;
     }
@@ -62,7 +58,7 @@ bool BatchJob::start(Work work) {
 }
 
 void BatchJob::showProgress(int done, int total, const QString& item) {
-    if (!dialog_ || !state_ || state_->cancel) {
+    if (!dialog_ || !isRunning()) {
         return;
     }
     dialog_->setRange(0, total);
@@ -71,24 +67,20 @@ void BatchJob::showProgress(int done, int total, const QString& item) {
 }
 
 void BatchJob::cancel() {
-    if (!state_) {
+    if (!isRunning()) {
         return;
     }
-    // The request under way may take until its timeout to give up; the
-    // window does not wait for it, and what it brings is dropped.
-    state_->cancel = true;
-    state_->letGo();
-    state_.reset();
+    // The request under way gives up; nothing of the batch is applied.
+    worker_.release();
     closeDialog();
     Q_EMIT finished();
 }
 
 void BatchJob::finish(const std::shared_ptr<State>& state, const std::function<void()>& apply) {
-    if (state != state_) {
+    if (!worker_.isCurrent(state)) {
         return;
     }
-    state_->letGo();
-    state_.reset();
+    worker_.release();
     closeDialog();
     if (apply) {
         apply();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/WorkerJob.h"
+
 #include "analysis/RequestBatch.h"
 
 #include <QObject>
@@ -16,8 +18,9 @@ namespace fs::gui {
 // Runs a batch of web requests on a worker thread while the window stays
 // responsive: a progress dialog counts the requests and its "取消" button
 // stops the batch at once: no further request starts and nothing of the
-// batch is applied. A batch that runs to its end has its results applied on
-// the UI thread. Once the owner is gone nothing is applied.
+// batch is applied, and the request under way gives up. A batch that runs to
+// its end has its results applied on the UI thread. Closing the window (or
+// the job going) stops the batch and waits for its worker, a poll tick.
 class BatchJob : public QObject {
     Q_OBJECT
 
@@ -32,13 +35,16 @@ public:
 
     // False, and nothing started, while another batch of this job runs.
     bool start(Work work);
-    bool isRunning() const { return state_ != nullptr; }
+    bool isRunning() const { return worker_.running(); }
     void cancel();
     QProgressDialog* progressDialog() const { return dialog_; }
 
 Q_SIGNALS:
     // After the results were applied, or right after a cancel.
     void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct State;
@@ -49,7 +55,7 @@ private:
     QPointer<QWidget> dialogParent_;
     QString title_;
     QPointer<QProgressDialog> dialog_;
-    std::shared_ptr<State> state_;
+    WorkerJob<BatchJob, State> worker_{*this};
 };
 
 } // namespace fs::gui

@@ -1,6 +1,5 @@
 #include "download/DownloadController.h"
 #include "shell/JobProgress.h"
-#include "shell/WorkerMailbox.h"
 
 #include "shell/AppContext.h"
 #include "shell/MessageBoxes.h"
@@ -25,9 +24,6 @@
 #include <QProgressDialog>
 
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace fs::gui {
 
@@ -61,10 +57,8 @@ constexpr const char16_t* kReplacementBoxes[] = {u"编辑框_假业绩11", u"编
 
 } // namespace
 
-// What the worker thread and the controller share. The worker reaches the
-// controller only through post(), which does nothing once the controller
-// has let go of the job (cancelled, or destroyed).
-struct DownloadController::Job : WorkerMailbox<DownloadController> {
+// What the worker thread and the controller share (see WorkerJob).
+struct DownloadController::Job : WorkerJobState<DownloadController> {
     MarketDownloadOptions options;
     DailyArchiveSettings archive;
     MarketDownloadSession session;
@@ -83,15 +77,22 @@ DownloadController::DownloadController(QWidget& window) : QObject(&window), wind
 }
 
 DownloadController::~DownloadController() {
-    if (job_) {
-        job_->cancellation.Cancel();
-        job_->letGo();
+    if (isRunning()) {
+        job_.state()->cancellation.Cancel();
     }
 }
 
 bool DownloadController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Close && isRunning()) {
-        stopDownload(false);
+    if (watched == window_ && event->type() == QEvent::Close) {
+        if (isRunning()) {
+            stopDownload(false);
+        }
+        // A download already writing its tables is let go as well, and
+        // waited for: the tables are whole when the window has closed.
+        if (isRunning()) {
+            job_.state()->cancellation.Cancel();
+        }
+        job_.stop();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -170,9 +171,6 @@ void DownloadController::launch() {
         // Without a selection the previous answer is parsed again.
         job->session.responseText = context.responseText();
     }
-    job->setOwner(this);
-    job_ = job;
-
     QProgressDialog* dialog =
         OpenJobProgress(window_, QStringLiteral("下载进度"), QStringLiteral("下载数据"));
     dialog->setRange(0, 0);
@@ -182,18 +180,17 @@ void DownloadController::launch() {
     dialog->show();
 
     TableStore* tables = &context.tables(); // lives as long as the process
-    try {
-        std::thread([job, tables] {
-            DownloadMonitor monitor;
-            monitor.cancellation = &job->cancellation;
-            monitor.progress = [job](const DownloadProgress& progress) {
-                job->post([progress](DownloadController& controller) { controller.showProgress(progress); });
-            };
-            const MarketDownloadResult result =
-                DownloadAndArchive(job->options, job->session, *tables, job->archive, monitor).download;
-            job->post([job, result](DownloadController& controller) { controller.finish(job, result); });
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool started = job_.start(job, [tables](const std::shared_ptr<Job>& job) {
+        DownloadMonitor monitor;
+        monitor.cancellation = &job->cancellation;
+        monitor.progress = [job](const DownloadProgress& progress) {
+            job->post([progress](DownloadController& controller) { controller.showProgress(progress); });
+        };
+        const MarketDownloadResult result =
+            DownloadAndArchive(job->options, job->session, *tables, job->archive, monitor).download;
+        job->post([job, result](DownloadController& controller) { controller.finish(job, result); });
+    });
+    if (!started) {
         finish(job, MarketDownloadResult{});
     }
 }
@@ -240,7 +237,7 @@ void DownloadController::cancelDownload() {
 }
 
 void DownloadController::stopDownload(bool tellUser) {
-    if (!job_ || !job_->cancellation.Cancel()) {
+    if (!isRunning() || !job_.state()->cancellation.Cancel()) {
         return; // nothing running, or already writing: its result follows
     }
     // The worker may still wait for the service; its answer is dropped.
@@ -255,15 +252,12 @@ void DownloadController::stopDownload(bool tellUser) {
 }
 
 void DownloadController::releaseJob() {
-    if (job_) {
-        job_->letGo();
-        job_.reset();
-    }
+    job_.release();
     CloseJobProgress(progress_);
 }
 
 void DownloadController::finish(const std::shared_ptr<Job>& job, const MarketDownloadResult& result) {
-    if (job != job_) {
+    if (!job_.isCurrent(job)) {
         return;
     }
     releaseJob();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/WorkerJob.h"
+
 #include "fund/MarketDownload.h"
 #include "history/DailyArchive.h"
 
@@ -24,7 +26,9 @@ namespace fs::gui {
 // and its "取消" button stops the download up to the moment it starts
 // writing the tables; a stopped or failed download leaves both tables as
 // they were. The download and ranking buttons are disabled until the
-// sequence ends. Closing the window stops the download the same way.
+// sequence ends. Closing the window stops the download the same way and
+// waits for its worker: the request under way gives up at once, and tables
+// being written are finished first.
 class DownloadController : public QObject {
     Q_OBJECT
 
@@ -39,7 +43,7 @@ public:
     void startDownload();
     // Stops the running download unless it is already writing the tables.
     void cancelDownload();
-    bool isRunning() const { return job_ != nullptr; }
+    bool isRunning() const { return job_.running(); }
 
     // What the download is to do, as the controls stand now: the selected
     // fund type, the cap of the settings page (a missing box counts with its
@@ -79,7 +83,7 @@ private:
     QPointer<QComboBox> typeSelector_;
     QPointer<QLabel> dateLabel_;
     QPointer<QProgressDialog> progress_;
-    std::shared_ptr<Job> job_;
+    WorkerJob<DownloadController, Job> job_{*this};
     bool starting_ = false;
     // The last parsed list, kept until the next download.
     JsonDocument lastList_;

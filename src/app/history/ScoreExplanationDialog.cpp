@@ -3,6 +3,7 @@
 
 #include "shell/AppContext.h"
 #include "shell/Utf8Text.h"
+#include "shell/WorkerThreads.h"
 
 #include "fund/FundTable.h"
 #include "history/RankBand.h"
@@ -20,9 +21,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 
 namespace fs::gui {
 
@@ -32,15 +33,41 @@ QString Number(double value) {
     return Q(FormatNumber(value));
 }
 
+// The worker of a band, owned by its chart: when the chart goes (its dialog
+// or the window closes) the re-ranking is told to stop and waited for, one
+// re-ranking at most, so no worker outlives the window.
+class BandWorker : public QObject {
+public:
+    explicit BandWorker(QObject* parent) : QObject(parent) {}
+    ~BandWorker() override {
+        stop_->store(true);
+        threads_.joinAll();
+    }
+    BandWorker(const BandWorker&) = delete;
+    BandWorker& operator=(const BandWorker&) = delete;
+
+    bool start(std::function<void(const std::atomic<bool>& stop)> work) {
+        return threads_.start([stop = stop_, work = std::move(work)] { work(*stop); });
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    WorkerThreads threads_;
+};
+
 // The band is 200 re-rankings of the whole market: off the UI thread, the
 // answer handed back only if the window is still open.
 void ComputeBandLater(RankBandChart* chart, std::shared_ptr<const RankedMarket> market, int index) {
     const QPointer<RankBandChart> target(chart);
     const ScoringWeights scoreWeights = FundScoring::ScoreWeights();
     const ScoringWeights amplitudeWeights = FundScoring::AmplitudeWeights();
-    const auto work = [target, market, index, scoreWeights, amplitudeWeights] {
-        const RankBand band = ComputeRankBand(market->Returns(), static_cast<std::size_t>(index),
-                                              scoreWeights, amplitudeWeights, BandSeed(market->DataDay()));
+    const auto work = [target, market, index, scoreWeights, amplitudeWeights](const std::atomic<bool>& stop) {
+        const RankBand band =
+            ComputeRankBand(market->Returns(), static_cast<std::size_t>(index), scoreWeights,
+                            amplitudeWeights, BandSeed(market->DataDay()), kBandSpread, kBandDraws, &stop);
+        if (band.draws == 0) {
+            return; // stopped: the chart is going
+        }
         const int size = static_cast<int>(market->funds.size());
         // The application object outlives every window; whether this one is
         // still open is asked on the UI thread.
@@ -53,10 +80,10 @@ void ComputeBandLater(RankBandChart* chart, std::shared_ptr<const RankedMarket> 
             },
             Qt::QueuedConnection);
     };
-    try {
-        std::thread(work).detach();
-    } catch (const std::system_error&) {
-        work();
+    auto* worker = new BandWorker(chart); // owned by the chart
+    if (!worker->start(work)) {
+        const std::atomic<bool> never{false};
+        work(never); // no thread to spare: computed here
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <QMetaObject>
 
-#include <system_error>
-
 namespace fs::gui {
 
 EstimateJob::EstimateJob(std::vector<std::string> codes, QObject* parent)
@@ -11,15 +9,11 @@ EstimateJob::EstimateJob(std::vector<std::string> codes, QObject* parent)
 
 EstimateJob::~EstimateJob() {
     cancel();
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    thread_.joinAll();
 }
 
 void EstimateJob::start() {
-    try {
-        thread_ = std::thread([this] { run(); });
-    } catch (const std::system_error&) {
+    if (!thread_.start([this] { run(); })) {
         // No thread to spare: the round ends with no answers.
         QMetaObject::invokeMethod(this, &EstimateJob::finished, Qt::QueuedConnection);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/WorkerThreads.h"
+
 #include "portfolio/PortfolioEstimate.h"
 
 #include <QObject>
@@ -7,7 +9,6 @@
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs::gui {
@@ -15,7 +16,7 @@ namespace fs::gui {
 // One round of real-time estimates for the portfolio, asked on a thread of
 // its own. Its signals arrive on the thread that owns the job (the window
 // thread), so whoever listens may touch the list. Destroying the job cancels
-// it and waits for the requests under way.
+// it, which gives up the requests under way, and waits for its thread.
 class EstimateJob : public QObject {
     Q_OBJECT
 
@@ -42,7 +43,7 @@ private:
     const std::vector<std::string> codes_;
     std::atomic<bool> cancelled_{false};
     portfolio::EstimateChanges changes_;
-    std::thread thread_;
+    WorkerThreads thread_;
 };
 
 } // namespace fs::gui

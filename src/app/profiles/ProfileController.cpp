@@ -1,6 +1,5 @@
 #include "profiles/ProfileController.h"
 #include "shell/JobProgress.h"
-#include "shell/WorkerMailbox.h"
 
 #include "shell/AppContext.h"
 #include "shell/NoticePopup.h"
@@ -14,11 +13,7 @@
 #include <QEvent>
 #include <QMetaObject>
 
-#include <atomic>
 #include <functional>
-#include <mutex>
-#include <system_error>
-#include <thread>
 
 namespace fs::gui {
 
@@ -54,16 +49,13 @@ struct ProfileController::Outcome {
     FundProfile::DayEstimateResult day;
 };
 
-// What the worker thread and the controller share. The worker reaches the
-// controller only through post(), which does nothing once the controller has
-// let go of the job (cancelled, or destroyed).
-struct ProfileController::Job : WorkerMailbox<ProfileController> {
+// What the worker thread and the controller share (see WorkerJob).
+struct ProfileController::Job : WorkerJobState<ProfileController> {
     std::vector<ProfileRow> rows;
     ProfileServices services;
     FundProfile::RunPlan plan = FundProfile::RunPlan::BothPasses;
     bool dayEstimate = false;
     FundList* list = nullptr; // UI thread only
-    std::atomic<bool> cancelled{false};
 };
 
 ProfileController::ProfileController(QWidget& window) : QObject(&window), window_(&window) {
@@ -88,16 +80,15 @@ ProfileController::ProfileController(QWidget& window) : QObject(&window), window
     window.installEventFilter(this);
 }
 
-ProfileController::~ProfileController() {
-    if (job_) {
-        job_->cancelled = true;
-        job_->letGo();
-    }
-}
+// The job helper stops and joins the worker.
+ProfileController::~ProfileController() = default;
 
 bool ProfileController::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_ && event->type() == QEvent::Close && isRunning()) {
-        cancel();
+    if (watched == window_ && event->type() == QEvent::Close) {
+        if (isRunning()) {
+            cancel();
+        }
+        job_.stop();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -158,8 +149,6 @@ void ProfileController::launch(FundList& list, FundProfile::RunPlan plan, bool d
     job->plan = plan;
     job->dayEstimate = dayEstimate;
     job->list = &list;
-    job->setOwner(this);
-    job_ = job;
 
     QProgressDialog* dialog =
         OpenJobProgress(window_, QStringLiteral("扩展信息进度"),
@@ -173,50 +162,48 @@ void ProfileController::launch(FundList& list, FundProfile::RunPlan plan, bool d
     dialog->show();
 
     TableStore* tables = &AppContext::Instance().tables(); // lives as long as the process
-    try {
-        std::thread([job, tables] {
-            ProfileMonitor monitor;
-            monitor.cancelled = [job] { return job->cancelled.load(); };
-            monitor.rowDone = [job](const ProfileRowUpdate& update) {
-                job->post([job, update](ProfileController& controller) { controller.applyRow(job, update); });
-            };
-            monitor.progress = [job](const ProfileProgress& progress) {
-                job->post([job, progress](ProfileController& controller) {
-                    controller.showProgress(job, progress);
-                });
-            };
-            ServiceReader reader;
-            Outcome outcome;
-            outcome.dayEstimate = job->dayEstimate;
-            if (job->dayEstimate) {
-                outcome.day = FundProfile::DayEstimate(job->rows, job->services, reader, monitor);
-            } else {
-                const std::vector<std::string> sevenths = FundProfile::SeventhReturns(*tables, job->rows);
-                outcome.prediction =
-                    FundProfile::PredictionPass(job->rows, sevenths, job->services, reader, monitor);
-                job->post([job, result = outcome.prediction](ProfileController& controller) {
-                    controller.predictionDone(job, result);
-                });
-                if (job->plan == FundProfile::RunPlan::BothPasses && !outcome.prediction.cancelled) {
-                    outcome.extendedRan = true;
-                    outcome.extended = FundProfile::ExtendedPass(job->rows, job->services, reader, monitor);
-                }
+    const bool started = job_.start(job, [tables](const std::shared_ptr<Job>& job) {
+        ProfileMonitor monitor;
+        monitor.cancelled = [job] { return job->stopped.load(); };
+        monitor.rowDone = [job](const ProfileRowUpdate& update) {
+            job->post([job, update](ProfileController& controller) { controller.applyRow(job, update); });
+        };
+        monitor.progress = [job](const ProfileProgress& progress) {
+            job->post(
+                [job, progress](ProfileController& controller) { controller.showProgress(job, progress); });
+        };
+        ServiceReader reader;
+        Outcome outcome;
+        outcome.dayEstimate = job->dayEstimate;
+        if (job->dayEstimate) {
+            outcome.day = FundProfile::DayEstimate(job->rows, job->services, reader, monitor);
+        } else {
+            const std::vector<std::string> sevenths = FundProfile::SeventhReturns(*tables, job->rows);
+            outcome.prediction =
+                FundProfile::PredictionPass(job->rows, sevenths, job->services, reader, monitor);
+            job->post([job, result = outcome.prediction](ProfileController& controller) {
+                controller.predictionDone(job, result);
+            });
+            if (job->plan == FundProfile::RunPlan::BothPasses && !outcome.prediction.cancelled) {
+                outcome.extendedRan = true;
+                outcome.extended = FundProfile::ExtendedPass(job->rows, job->services, reader, monitor);
             }
-            job->post([job, outcome](ProfileController& controller) { controller.finish(job, outcome); });
-        }).detach();
-    } catch (const std::system_error&) {
+        }
+        job->post([job, outcome](ProfileController& controller) { controller.finish(job, outcome); });
+    });
+    if (!started) {
         finish(job, Outcome{});
     }
 }
 
 void ProfileController::applyRow(const std::shared_ptr<Job>& job, const ProfileRowUpdate& update) {
-    if (job == job_ && job->list != nullptr) {
+    if (job_.isCurrent(job) && job->list != nullptr) {
         FundProfile::ApplyRowUpdate(*job->list, update);
     }
 }
 
 void ProfileController::showProgress(const std::shared_ptr<Job>& job, const ProfileProgress& progress) {
-    if (job != job_ || !progress_) {
+    if (!job_.isCurrent(job) || !progress_) {
         return;
     }
     progress_->setRange(0, progress.total);
@@ -226,7 +213,7 @@ void ProfileController::showProgress(const std::shared_ptr<Job>& job, const Prof
 
 void ProfileController::predictionDone(const std::shared_ptr<Job>& job,
                                        const FundProfile::PredictionResult& result) {
-    if (job != job_ || result.cancelled) {
+    if (!job_.isCurrent(job) || result.cancelled) {
         return;
     }
     if (result.summaryUnreadable) {
@@ -238,26 +225,22 @@ void ProfileController::predictionDone(const std::shared_ptr<Job>& job,
 }
 
 void ProfileController::cancel() {
-    if (!job_) {
+    if (!isRunning()) {
         return;
     }
-    job_->cancelled = true;
-    // The worker may still wait for the current answer; it is dropped.
+    // The request under way gives up; nothing more of the run is applied.
     releaseJob();
     setButtonsEnabled(true);
     Q_EMIT runFinished();
 }
 
 void ProfileController::releaseJob() {
-    if (job_) {
-        job_->letGo();
-        job_.reset();
-    }
+    job_.release();
     CloseJobProgress(progress_);
 }
 
 void ProfileController::finish(const std::shared_ptr<Job>& job, const Outcome& outcome) {
-    if (job != job_) {
+    if (!job_.isCurrent(job)) {
         return;
     }
     releaseJob();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/WorkerJob.h"
+
 #include "fund/profile/FundProfile.h"
 
 #include <QAbstractButton>
@@ -26,8 +28,9 @@ namespace fs::gui {
 // finished row is written into the list on the window thread as it arrives,
 // so the list fills row by row while the window stays responsive. A progress
 // dialog counts the rows; its "取消" stops the run: rows already filled stay
-// as they are, the answer of the request under way is dropped. The three
-// buttons are disabled until the run ends; closing the window stops it too.
+// as they are, the request under way is given up. The three buttons are
+// disabled until the run ends; closing the window stops the run and waits
+// for its worker, which gives up its request at once.
 class ProfileController : public QObject {
     Q_OBJECT
 
@@ -46,7 +49,7 @@ public:
     // Stops the running pass, keeping what is filled.
     void cancel();
 
-    bool isRunning() const { return job_ != nullptr; }
+    bool isRunning() const { return job_.running(); }
     // The progress dialog while a run goes on, else nullptr.
     QProgressDialog* progressDialog() const { return progress_; }
 
@@ -78,7 +81,7 @@ private:
     QPointer<QLineEdit> extendedLimit_;
     QPointer<QRadioButton> forceSwitch_;
     QPointer<QProgressDialog> progress_;
-    std::shared_ptr<Job> job_;
+    WorkerJob<ProfileController, Job> job_{*this};
     bool starting_ = false;
 };
 

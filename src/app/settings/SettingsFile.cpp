@@ -1,8 +1,8 @@
 #include "app/settings/SettingsFile.h"
 
-#include "platform/DataDirectory.h"
 #include "platform/IniFile.h"
 #include "platform/ServiceAddresses.h"
+#include "platform/SettingsPath.h"
 
 #include <array>
 
@@ -71,7 +71,7 @@ const SettingsRow& SettingsFile::SecretRow() {
 }
 
 std::string SettingsFile::Path() {
-    return DataFilePath(kSettingsFileName);
+    return SettingsFilePath();
 }
 
 void SettingsFile::Load(SettingsControlAccess& access) {

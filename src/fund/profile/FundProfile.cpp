@@ -9,6 +9,7 @@
 #include "fund/profile/ValuationAnswer.h"
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
+#include "lists/SafeLinks.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableStore.h"
 #include "toolkit/Encoding.h"
@@ -62,24 +63,6 @@ void Hand(const ProfileMonitor& monitor, const ProfileRowUpdate& update) {
     if (monitor.rowDone && !update.cells.empty()) {
         monitor.rowDone(update);
     }
-}
-
-// Anything but letters and digits is percent-encoded, so a value taken
-// from an answer cannot change what the request asks.
-std::string QueryValue(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
-            encoded += c;
-        } else {
-            encoded += '%';
-            encoded += kHex[byte >> 4];
-            encoded += kHex[byte & 0x0F];
-        }
-    }
-    return encoded;
 }
 
 // An error page where data was expected: a withdrawn or busy service.
@@ -144,7 +127,7 @@ std::vector<std::string> SeventhReturns(TableStore& store, const std::vector<Pro
             const std::string code = store.ReadText(FundTable::Code);
             const auto found = wanted.find(code);
             if (found != wanted.end() && seen.emplace(code, true).second) {
-                found->second = store.ReadText(FundTable::ThreeYears);
+                found->second = store.ReadText(FundTable::SinceInception);
             }
         }
         store.GoFirst();
@@ -180,10 +163,12 @@ Prediction Predict(const std::array<std::string, 7>& returns, float change) {
     for (std::size_t k = 0; k < returns.size(); ++k) {
         predicted[k] = static_cast<float>(NumberOf(returns[k]) + static_cast<double>(change));
     }
-    const std::int32_t score = FundScoring::Score(predicted);
-    const std::int32_t amplitude = FundScoring::Amplitude(predicted);
-    return {FormatNumber(static_cast<std::int64_t>(FundScoring::Composite(score, amplitude))),
-            FundScoring::Grade(score, amplitude)};
+    // Rated exactly as the ranking rates, so a fund whose returns did not
+    // move predicts its own 综合得分 and zf grade.
+    const FundScoring::Rating rating =
+        FundScoring::Rate(predicted, FundScoring::ScoreWeights(), FundScoring::AmplitudeWeights());
+    return {FormatNumber(static_cast<std::int64_t>(rating.composite)),
+            FormatNumber(std::int64_t{rating.grade})};
 }
 
 PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
@@ -221,6 +206,9 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
         }
         failedInARow = 0;
         const std::string quoteCode = summary.TextAt("data[0].hqcode");
+        // The net-value day the summary's returns run to, and that day's change.
+        const std::string summaryDate = summary.TextAt("data[0].enddate");
+        const std::string summaryChange = summary.TextAt("data[0].rate");
         std::array<std::string, 7> returns;
         const char* const periods[] = {"week", "month", "tmonth", "hyear", "year", "tyear"};
         for (std::size_t k = 0; k < 6; ++k) {
@@ -243,9 +231,11 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
                 break;
             }
             ++result.valuationsAsked;
+            // Percent-encoded, so a quote code taken from an answer cannot
+            // change what the request asks.
             std::string answer =
                 reader.GetText(services.valuation + "/?module=api&controller=index&action=chart&info=vm_fd_" +
-                                   QueryValue(quoteCode),
+                                   PercentEncoded(quoteCode),
                                "gbk");
             if (LooksLikeHtml(answer)) {
                 answer.clear();
@@ -258,15 +248,17 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
                     Report(monitor, ProfileStage::Prediction, ++result.rowsDone, total);
                     continue;
                 }
-                // Once the day's net value is out, the list's own day change is
-                // what the day brought; the valuation would only compare the
-                // day's estimate with the day's net value.
+                // Once the day's net value is out (the evening release), the
+                // published change is what the day brought and the summary's
+                // returns already hold it: adding it again would count the day
+                // twice, so the returns are scored as they are.
+                const bool listPublished = ValuationDayPublished(answer, row.netDate);
+                const bool published = listPublished || ValuationDayPublished(answer, summaryDate);
                 const std::optional<float> change =
-                    ValuationDayPublished(answer, row.netDate)
-                        ? RoundedChange(NumberOf(row.dayChange))
-                        : EstimatedChange(NumberOf(*estimate), NumberOf(row.netValue));
+                    published ? RoundedChange(NumberOf(listPublished ? row.dayChange : summaryChange))
+                              : EstimatedChange(NumberOf(*estimate), NumberOf(row.netValue));
                 if (change) {
-                    const Prediction prediction = Predict(returns, *change);
+                    const Prediction prediction = Predict(returns, published ? 0.0F : *change);
                     update.cells.push_back({columns.estimateToday, FloatText(*change)});
                     update.cells.push_back({columns.estimateComposite, prediction.composite});
                     update.cells.push_back({columns.estimateGrade, prediction.grade});

@@ -115,10 +115,11 @@ RunDecision PlanRun(int rows, std::string_view predictionLimit, std::string_view
 // The rows of a list as the passes read them, top to bottom.
 std::vector<ProfileRow> ProfileRows(const FundList& list);
 
-// The seventh return of the prediction: the three-year return of each code
-// in the store's current table (first record of that code), read in one
-// pass over the table; codes without a record or without a value are left
-// out. The store's current record is kept.
+// The seventh return of the prediction: the since-launch return (成立) each
+// code was ranked with, as the store's current table holds it (after the
+// download's cap), first record of that code, read in one pass over the
+// table; codes without a record or without a value are left out. The
+// store's current record is kept.
 std::vector<std::string> SeventhReturns(TableStore& store, const std::vector<ProfileRow>& rows);
 
 struct PredictionResult {
@@ -137,7 +138,10 @@ struct PredictionResult {
 // The prediction pass over the rows: summary (size, launch date, themes,
 // description), today's estimate with the predicted composite and zf grade,
 // and the rank drift. `seventhReturns` runs parallel to `rows` (empty text:
-// the summary's three-year return stands in).
+// the summary's three-year return stands in). After the evening release
+// (the valuation's session day is the net-value day of the list or of the
+// summary) "当日预测" is the published change and the returns are scored
+// as they are.
 PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
                                 const std::vector<std::string>& seventhReturns,
                                 const ProfileServices& services, ServiceReader& reader,
@@ -184,9 +188,11 @@ std::optional<float> EstimatedChange(double estimate, double netValue);
 std::optional<float> RoundedChange(double percent);
 
 // The predicted composite and zf grade: the seven returns (week, month,
-// quarter, half year, year, three years, then the seventh) each with the
-// change added, scored with the process-wide weights; the composite is
-// trunc(score - amplitude) and the grade that of (score, amplitude).
+// quarter, half year, year, three years, since launch) each with the change
+// added, rated as the ranking rates with the process-wide weights: the
+// composite is trunc(score - amplitude) and the grade that of (composite,
+// amplitude). Returns equal to the ranked ones and a change of 0 give the
+// fund's own 综合得分 and zf grade.
 struct Prediction {
     std::string composite;
     std::string grade;

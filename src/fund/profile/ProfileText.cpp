@@ -1,6 +1,5 @@
 #include "fund/profile/ProfileText.h"
 
-#include "toolkit/HttpHeaders.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/TextHelpers.h"
 
@@ -38,14 +37,6 @@ std::string FloatText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
-}
-
-std::vector<std::string> SplitPieces(std::string_view text, std::string_view separator) {
-    std::vector<std::string> pieces;
-    for (const std::string_view piece : http::Split(text, separator)) {
-        pieces.emplace_back(piece);
-    }
-    return pieces;
 }
 
 } // namespace fs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "toolkit/TextPieces.h" // SplitPieces, which the profile readers use throughout
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +22,5 @@ std::string RoundedText(double value);
 // A single-precision real as the shortest text that reads back as the same
 // float: 1.25, not 1.250000 or 1.25000011920929.
 std::string FloatText(float value);
-
-// The pieces of a text between separators, empty pieces included.
-std::vector<std::string> SplitPieces(std::string_view text, std::string_view separator);
 
 } // namespace fs

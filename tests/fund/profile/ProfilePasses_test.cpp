@@ -3,16 +3,23 @@
 #include "fixtures/FundDetails.h"
 #include "fixtures/MarketTestSupport.h"
 #include "fixtures/ServiceFixtures.h"
+#include "fund/FundTable.h"
+#include "fund/MarketDownload.h"
 #include "fund/profile/FundProfile.h"
 #include "fund/profile/ProfileText.h"
 #include "fund/profile/ServiceReader.h"
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
+#include "platform/DataDirectory.h"
+#include "platform/TableStore.h"
+#include "support/TempDir.h"
 #include "toolkit/HttpClient.h"
 #include "toolkit/JsonDocument.h"
+#include "toolkit/NumberText.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -293,6 +300,82 @@ TEST_F(EveningProfileTest, AfterTheCloseTheEstimateIsTheListsDayChange) {
     EXPECT_EQ(result.estimates, 1);
     EXPECT_EQ(cells.at(0).at(c_.estimateToday),
               FloatText(*FundProfile::RoundedChange(std::stod(fixtures::Fixed(equity_->dayChange, 2)))));
+}
+
+// The summary's returns already hold the published day: scored as they are,
+// a fund whose summary agrees with the returns it was ranked with predicts
+// exactly its own 综合得分 and zf grade, whatever the day's change was.
+TEST_F(EveningProfileTest, AfterTheReleaseAFundPredictsItsOwnRanking) {
+    test::TempDir home;
+    SetDataDirectoryOverride(home.path());
+    TableStore store;
+    MarketDownloadOptions options;
+    options.serviceBaseUrl = server_.BaseUrl();
+    options.scoreWeights = FundScoring::ScoreWeights();
+    options.amplitudeWeights = FundScoring::AmplitudeWeights();
+    MarketDownloadSession session;
+    ASSERT_EQ(DownloadMarket(options, session, store).status, MarketDownloadStatus::Stored);
+
+    struct Ranked {
+        PeriodReturns returns{};
+        std::string composite;
+        std::string grade;
+    };
+    std::vector<ProfileRow> rows;
+    std::map<std::string, Ranked> ranked;
+    store.GoFirst();
+    for (int k = 0; k < store.RecordCount(); ++k, store.Skip()) {
+        const std::string code = store.ReadText(FundTable::Code);
+        rows.push_back({k, code, store.ReadText(FundTable::NetValue), store.ReadText(FundTable::NetDate),
+                        store.ReadText(FundTable::DayChange)});
+        Ranked& fund = ranked[code];
+        for (int period = 0; period < 7; ++period) {
+            fund.returns[static_cast<std::size_t>(period)] =
+                static_cast<float>(store.ReadNumber(FundTable::Week + period));
+        }
+        fund.composite = store.ReadText(FundTable::Composite);
+        fund.grade = store.ReadText(FundTable::Grade);
+    }
+    const std::vector<std::string> sevenths = FundProfile::SeventhReturns(store, rows);
+    const auto cells = Collect([&](const ProfileMonitor& monitor) {
+        FundProfile::PredictionPass(rows, sevenths, addresses_, reader_, monitor);
+    });
+    store.CloseAll();
+    SetDataDirectoryOverride("");
+
+    const fixtures::Period summaryPeriods[] = {fixtures::Period::Week,        fixtures::Period::Month,
+                                               fixtures::Period::ThreeMonths, fixtures::Period::SixMonths,
+                                               fixtures::Period::OneYear,     fixtures::Period::ThreeYears};
+    int compared = 0;
+    int moved = 0;
+    for (const GeneratedFund& fund : market_->Funds()) {
+        const auto found = ranked.find(fund.code);
+        if (found == ranked.end()) {
+            continue;
+        }
+        bool agrees = true;
+        for (std::size_t k = 0; k < 6; ++k) {
+            const std::optional<double> value = fund.Return(summaryPeriods[k]);
+            const std::string text = value ? fixtures::Fixed(*value, 2) : std::string();
+            agrees = agrees && static_cast<float>(NumberOf(text)) == found->second.returns[k];
+        }
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&fund](const ProfileRow& r) { return r.code == fund.code; });
+        if (!agrees || !cells.contains(row->row) || !cells.at(row->row).contains(c_.estimateComposite)) {
+            continue;
+        }
+        SCOPED_TRACE(fund.code);
+        const Cells& predicted = cells.at(row->row);
+        ++compared;
+        moved += fund.dayChange != 0;
+        EXPECT_EQ(predicted.at(c_.estimateComposite), found->second.composite);
+        EXPECT_EQ(predicted.at(c_.estimateGrade), found->second.grade);
+        EXPECT_EQ(predicted.at(c_.estimateToday),
+                  FloatText(*FundProfile::RoundedChange(NumberOf(row->dayChange))))
+            << "the published change";
+    }
+    EXPECT_GE(compared, 10);
+    EXPECT_GT(moved, 0) << "funds whose day moved predict their ranking too";
 }
 
 } // namespace

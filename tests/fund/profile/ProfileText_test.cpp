@@ -94,7 +94,7 @@ TEST(FundProfileFormulas, PredictionAddsTheChangeToEveryReturn) {
     const FundProfile::Prediction unchanged =
         FundProfile::Predict({"1.2", "3.5", "6", "10", "20", "50", "120"}, 0);
     EXPECT_EQ(unchanged.composite, "89");
-    EXPECT_EQ(unchanged.grade, "7") << "the grade of (score, amplitude), not of the composite";
+    EXPECT_EQ(unchanged.grade, "9") << "the grade the ranking gives: of (composite, amplitude)";
     const FundProfile::Prediction down = FundProfile::Predict({"0", "0", "0", "0", "0", "0", "0"}, -1);
     EXPECT_EQ(down.grade, "32");
 }
