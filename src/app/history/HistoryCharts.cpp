@@ -273,7 +273,11 @@ SignedBarChart::Layout SignedBarChart::layout() const {
     Layout layout;
     const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     const QFontMetrics metrics = fontMetrics();
-    const int line = metrics.height();
+    // How far apart lines of Chinese text stand: the fallback font that
+    // draws the characters may be taller than the widget's own.
+    const int line = std::max(
+        metrics.lineSpacing(),
+        (metrics.boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral("周\n周")).height() + 1) / 2);
     const int titleHeight = 2 * line + 2;
     layout.texts.push_back({QRectF(area.left(), area.top(), area.width(), titleHeight), title_, Qt::black});
     if (bars_.isEmpty()) {
@@ -353,7 +357,8 @@ void SignedBarChart::paintEvent(QPaintEvent*) {
 }
 
 RankBandChart::RankBandChart(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(480, 96);
+    // Room for the title, the band and the line of places under it.
+    setMinimumSize(480, 126);
 }
 
 void RankBandChart::setBand(int best, int median, int worst, int place, int marketSize) {

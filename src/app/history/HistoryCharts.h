@@ -101,7 +101,7 @@ public:
         update();
     }
     bool hasBand() const { return place_ > 0 && message_.isEmpty(); }
-    QSize sizeHint() const override { return {760, 110}; }
+    QSize sizeHint() const override { return {760, 130}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -67,7 +67,9 @@ void ExpectLegible(const QVector<PlacedText>& texts, const QFontMetrics& metrics
             QVERIFY2(metrics.horizontalAdvance(line) <= texts[k].rect.width(),
                      qPrintable(where + QStringLiteral(": \"%1\" is cut").arg(line)));
         }
-        QVERIFY2(lines.size() * metrics.height() <= texts[k].rect.height() + 1,
+        // Laid out as the painter lays it out, fallback fonts included.
+        const int height = metrics.boundingRect(QRect(0, 0, 10000, 10000), 0, texts[k].text).height();
+        QVERIFY2(height <= texts[k].rect.height() + 1,
                  qPrintable(where + QStringLiteral(": \"%1\" is too tall").arg(texts[k].text)));
         for (int other = k + 1; other < texts.size(); ++other) {
             QVERIFY2(!texts[k].rect.intersects(texts[other].rect),
