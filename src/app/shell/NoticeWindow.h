@@ -55,6 +55,8 @@ public:
 
     // The notices waiting behind the one showing.
     int waitingCount() const { return static_cast<int>(waiting_.size()); }
+    // The text of the notice given last (shown or waiting), as given.
+    QString latestText() const { return waiting_.empty() ? shownText_ : waiting_.back().text; }
 
     int totalMs() const { return totalMs_; }
     int remainingMs() const { return remainingMs_; }
