@@ -33,6 +33,10 @@ public:
     virtual void SetPixel(int x, int y, ChartColour colour) = 0;
     // The text's top-left corner at (x, y), in the text colour.
     virtual void DrawText(int x, int y, std::string_view text) = 0;
+    // The box a text takes when written: its width and the line height. A
+    // canvas without a font counts 7 pixels per byte and 16 per line.
+    virtual int TextWidth(std::string_view text) const { return 7 * static_cast<int>(text.size()); }
+    virtual int TextHeight() const { return 16; }
 };
 
 // The axis frame both charts share, at fixed fractions of the canvas: a

@@ -8,6 +8,7 @@
 #include "toolkit/ScriptJson.h"
 #include "toolkit/TextHelpers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -15,12 +16,14 @@ namespace fs {
 
 namespace {
 
-struct AveragePeriod {
-    int period;
-    ChartColour colour;
-};
-constexpr AveragePeriod kAverages[] = {
-    {5, kChartDarkRed}, {15, kChartYellow}, {45, kChartGreen}, {135, kChartBlue}};
+// "20261112" as 2026-11-12; any other text as it is.
+std::string DateText(std::string text) {
+    if (text.size() == 8 && IsAllDigits(text)) {
+        text.insert(6, "-");
+        text.insert(4, "-");
+    }
+    return text;
+}
 
 } // namespace
 
@@ -34,6 +37,10 @@ std::string TrendChart::FetchAnswer(std::string_view fundCode) {
 }
 
 std::vector<double> TrendChart::ValuesOf(std::string_view answer) {
+    return SeriesOf(answer).values;
+}
+
+TrendSeries TrendChart::SeriesOf(std::string_view answer) {
     const int equals = FindTextFrom(answer, "=");
     std::string text = DropFirstChars(answer, equals < 0 ? 0 : equals);
     // Some copies of the file end the assignment with ";", which a script
@@ -44,18 +51,29 @@ std::vector<double> TrendChart::ValuesOf(std::string_view answer) {
     }
     ScriptJson json;
     const int count = json.Parse(text) ? json.CountAt() : 0;
-    std::vector<double> values(kValueCount, 0.0);
+    TrendSeries series;
+    series.entries = count;
+    series.values.assign(kValueCount, 0.0);
     for (int i = 1; i <= kValueCount; ++i) {
         const int position = count - kValueCount + i;
         if (position >= 0 && position < count) {
-            values[static_cast<std::size_t>(i - 1)] = NumberOf(json.ItemAt(position).ItemAt(1).ToText());
+            series.values[static_cast<std::size_t>(i - 1)] =
+                NumberOf(json.ItemAt(position).ItemAt(1).ToText());
         }
     }
-    return values;
+    if (count > 0) {
+        // The last value (one past the last entry) is never drawn.
+        const auto dateAt = [&json](int position) {
+            return DateText(json.TextAt("[" + std::to_string(position) + "][0]"));
+        };
+        series.firstDate = dateAt(std::max(count - kValueCount + 1, 0));
+        series.lastDate = dateAt(count - 1);
+    }
+    return series;
 }
 
 void TrendChart::DrawSeries(ChartCanvas& canvas, const std::vector<double>& values, ChartColour pointColour,
-                            ChartColour textColour) {
+                            ChartColour textColour, TrendTexts* texts) {
     const int n = static_cast<int>(values.size());
     const double w = canvas.Width();
     const double h = canvas.Height();
@@ -82,8 +100,15 @@ void TrendChart::DrawSeries(ChartCanvas& canvas, const std::vector<double>& valu
     const auto x = [&](int k) { return 0.02 * w + (k - 1) * step; };
     const auto v = [&](int k) { return values[static_cast<std::size_t>(k - 1)]; };
 
-    canvas.DrawText(ChartPixel(0.02 * w - 10), ChartPixel(y(max)), FormatNumber(max));
-    canvas.DrawText(ChartPixel(0.96 * w), ChartPixel(axisY), FormatNumber(n));
+    const auto write = [&](double x, double y, const std::string& text, TrendTexts::Repeat repeat) {
+        if (texts != nullptr) {
+            texts->Write(canvas, ChartPixel(x), ChartPixel(y), text, repeat);
+        } else {
+            canvas.DrawText(ChartPixel(x), ChartPixel(y), text);
+        }
+    };
+    write(0.02 * w - 10, y(max), FormatNumber(max), TrendTexts::Repeat::Again);
+    write(0.96 * w, axisY, FormatNumber(n), TrendTexts::Repeat::Once);
     for (int k = 1; k <= n - 1; ++k) {
         if (std::fabs(v(k)) <= kTolerance) {
             continue;
@@ -96,15 +121,26 @@ void TrendChart::DrawSeries(ChartCanvas& canvas, const std::vector<double>& valu
     }
 }
 
-void TrendChart::DrawAverages(ChartCanvas& canvas, const std::vector<double>& values) {
-    for (const AveragePeriod& average : kAverages) {
-        DrawSeries(canvas, MovingAverage(values, average.period), average.colour, average.colour);
+void TrendChart::DrawAverages(ChartCanvas& canvas, const std::vector<double>& values, TrendTexts* texts) {
+    for (const TrendLine& line : kTrendLines) {
+        if (line.period > 0) {
+            DrawSeries(canvas, MovingAverage(values, line.period), line.colour, line.colour, texts);
+        }
     }
 }
 
+void TrendChart::Draw(ChartCanvas& canvas, const std::vector<double>& values, TrendTexts& texts) {
+    DrawSeries(canvas, values, kTrendLines[0].colour, kChartWhite, &texts);
+    DrawAverages(canvas, values, &texts);
+}
+
 void TrendChart::Draw(ChartCanvas& canvas, const std::vector<double>& values) {
-    DrawSeries(canvas, values, kChartRed, kChartWhite);
-    DrawAverages(canvas, values);
+    TrendTexts texts;
+    Draw(canvas, values, texts);
+}
+
+std::string TrendNotFoundNotice(std::string_view code) {
+    return "代码  " + std::string(code) + "  的基金，没有查到净值走势，图上没有画新的线。";
 }
 
 std::vector<double> MovingAverage(const std::vector<double>& values, int period) {

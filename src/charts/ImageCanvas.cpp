@@ -1,6 +1,7 @@
 #include "charts/ImageCanvas.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 
@@ -67,20 +68,34 @@ void ImageCanvas::DrawLine(int x1, int y1, int x2, int y2) {
     }
 }
 
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Whole pixels in the text colour, as on the canvases of old.
+QFont CanvasFont(QFont font) {
+    font.setPixelSize(12);
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+} // namespace
+
+int ImageCanvas::TextWidth(std::string_view text) const {
+    return QFontMetrics(CanvasFont(QFont()), &image_).horizontalAdvance(Text(text));
+}
+
 void ImageCanvas::DrawText(int x, int y, std::string_view text) {
     if (text.empty()) {
         return;
     }
     QPainter painter(&image_);
-    QFont font = painter.font();
-    font.setPixelSize(12);
-    // Whole pixels in the text colour, as on the canvases of old.
-    font.setStyleStrategy(QFont::NoAntialias);
-    painter.setFont(font);
+    painter.setFont(CanvasFont(painter.font()));
     painter.setPen(QColor::fromRgb(ToRgb(textColour_)));
-    painter.drawText(QRect(x, y, image_.width() + std::abs(x), 16),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    painter.drawText(QRect(x, y, image_.width() + std::abs(x), kTextHeight),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Text(text));
 }
 
 bool SaveChartPng(const ImageCanvas& canvas, const std::string& path) {

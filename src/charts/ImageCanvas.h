@@ -32,6 +32,11 @@ public:
     void DrawLine(int x1, int y1, int x2, int y2) override;
     void SetPixel(int x, int y, ChartColour colour) override;
     void DrawText(int x, int y, std::string_view text) override;
+    int TextWidth(std::string_view text) const override;
+    int TextHeight() const override { return kTextHeight; }
+
+    // Every text is one line of this height.
+    static constexpr int kTextHeight = 16;
 
 private:
     QImage image_;

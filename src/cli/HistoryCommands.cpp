@@ -137,7 +137,8 @@ void PrintMovesUsage(std::ostream& out) {
     out << "Usage: fundscorer-cli moves [--top N]\n\n"
            "Compares the last two archived days: funds that entered and left the top N\n"
            "(default: every archived fund) and the biggest risers and fallers among the\n"
-           "funds in both. Columns: change, code, rank, previous rank, places gained.\n"
+           "funds in both. Columns: change, code, name (from the local fund table),\n"
+           "rank, previous rank, places gained.\n"
            "Exit 1 when the archive holds fewer than two days.\n";
 }
 
@@ -218,12 +219,16 @@ int RunMovesCommand(const Arguments& args, std::ostream& out, std::ostream& err)
     }
     const std::string& previousDay = days[days.size() - 2];
     const std::string& today = days.back();
-    const RankMoves moves =
+    RankMoves moves =
         CompareDays(archive.Day(previousDay), archive.Day(today), parsed.Option("--top").value_or(0));
-    out << "变化\t基金代码\t排名\t前日排名\t名次变化\n";
+    TableStore tables;
+    NameMoves(moves, ReadRankedMarket(tables, FundTable::RankedPath()));
+    tables.CloseAll();
+    out << "变化\t基金代码\t基金名称\t排名\t前日排名\t名次变化\n";
     const auto print = [&out](std::string_view kind, const std::vector<RankMove>& list) {
         for (const RankMove& move : list) {
-            out << kind << '\t' << move.code << '\t' << move.rank << '\t' << move.previousRank << '\t';
+            out << kind << '\t' << move.code << '\t' << move.name << '\t' << move.rank << '\t'
+                << move.previousRank << '\t';
             if (move.rank > 0 && move.previousRank > 0) {
                 out << move.Change();
             }

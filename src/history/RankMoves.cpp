@@ -1,6 +1,7 @@
 #include "history/RankMoves.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 namespace fs {
@@ -39,11 +40,13 @@ RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vect
         const auto found = before.find(fund.code);
         if (found == before.end()) {
             const auto archived = anywhereBefore.find(fund.code);
-            moves.entered.push_back({fund.code, fund.rank,
+            moves.entered.push_back({fund.code,
+                                     fund.rank,
                                      archived == anywhereBefore.end() ? 0 : archived->second->rank,
-                                     fund.composite});
+                                     fund.composite,
+                                     {}});
         } else {
-            const RankMove move{fund.code, fund.rank, found->second->rank, fund.composite};
+            const RankMove move{fund.code, fund.rank, found->second->rank, fund.composite, {}};
             if (move.Change() > 0) {
                 moves.risers.push_back(move);
             } else if (move.Change() < 0) {
@@ -57,8 +60,11 @@ RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vect
         }
         if (before.at(fund.code) == &fund && !now.contains(fund.code)) {
             const auto archived = anywhereNow.find(fund.code);
-            moves.left.push_back({fund.code, archived == anywhereNow.end() ? 0 : archived->second->rank,
-                                  fund.rank, fund.composite});
+            moves.left.push_back({fund.code,
+                                  archived == anywhereNow.end() ? 0 : archived->second->rank,
+                                  fund.rank,
+                                  fund.composite,
+                                  {}});
         }
     }
     const auto byGain = [](const RankMove& a, const RankMove& b) {
@@ -77,6 +83,20 @@ RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vect
         moves.fallers.resize(limit);
     }
     return moves;
+}
+
+void NameMoves(RankMoves& moves, const RankedMarket& market) {
+    std::unordered_map<std::string_view, std::string_view> names;
+    for (const RankedFund& fund : market.funds) {
+        names.emplace(fund.code, fund.name); // the first record of a code counts
+    }
+    for (std::vector<RankMove>* list : {&moves.entered, &moves.left, &moves.risers, &moves.fallers}) {
+        for (RankMove& move : *list) {
+            if (const auto found = names.find(move.code); found != names.end()) {
+                move.name = found->second;
+            }
+        }
+    }
 }
 
 } // namespace fs

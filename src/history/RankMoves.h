@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/RankArchive.h"
+#include "history/RankedMarket.h"
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct RankMove {
     int rank = 0;
     int previousRank = 0;
     int composite = 0;
+    std::string name; // from the local fund table (NameMoves); empty when it lacks the fund
     // Places gained (positive) or lost since the previous day.
     int Change() const { return previousRank - rank; }
 };
@@ -32,5 +34,9 @@ inline constexpr int kDefaultMoversShown = 20;
 // `biggest` limits the risers and fallers shown.
 RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vector<ArchivedFund>& today,
                       int top = 0, int biggest = kDefaultMoversShown);
+
+// Gives every move the name its fund has in `market` (the local ranked
+// table, read once): the archive keeps codes only.
+void NameMoves(RankMoves& moves, const RankedMarket& market);
 
 } // namespace fs

@@ -2,6 +2,7 @@
 
 #include "toolkit/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -73,12 +74,28 @@ std::optional<double> QuickFillProfit(std::string_view marketValueText) {
     return RoundTo(profit, kQuickFillProfitDecimals);
 }
 
+int PricePlaces(double shares) {
+    constexpr int kFewestPlaces = 4;
+    // shares × 10^-places stays below 10^-3: one place per digit of the shares.
+    constexpr int kPlacesBeyondShares = 3;
+    const double whole = std::fabs(shares);
+    if (!std::isfinite(whole) || whole < 10) {
+        return kFewestPlaces;
+    }
+    return std::max(kFewestPlaces, static_cast<int>(std::floor(std::log10(whole))) + 1 + kPlacesBeyondShares);
+}
+
 ValueBreakdown BreakDownValue(double marketValue, double profit, double netValue, double feePercent) {
     ValueBreakdown breakdown;
     breakdown.shares = netValue != 0 ? RoundTo(marketValue / netValue, 3) : kNoValue;
-    breakdown.price = breakdown.shares != 0
-                          ? RoundTo((marketValue - profit) * (1 - feePercent / 100) / breakdown.shares, 4)
-                          : kNoValue;
+    // The cost is what the kept shares are worth less the profit, not the
+    // typed value less the profit: the shares' rounding must not move the
+    // profit a reload works out.
+    breakdown.price =
+        breakdown.shares != 0 && std::isfinite(breakdown.shares)
+            ? RoundTo((breakdown.shares * netValue - profit) * (1 - feePercent / 100) / breakdown.shares,
+                      PricePlaces(breakdown.shares))
+            : kNoValue;
     breakdown.returnRate = RoundTo(ReturnRate(profit, marketValue), 2);
     return breakdown;
 }

@@ -35,12 +35,23 @@ double YesterdayGain(double dayChangePercent, double netValue, double shares);
 std::optional<double> QuickFillProfit(std::string_view marketValueText);
 
 // A market value and profit completed into shares and price.
+//
+// The row keeps the shares at 3 places, so the price is worked out from what
+// those shares are worth: (shares × net value − profit) × (1 − fee ÷ 100) ÷
+// shares, to PricePlaces(shares) places. Priced again from shares and price
+// (as a reload of the code file does), the holding then shows the same
+// profit to the cent.
 struct ValueBreakdown {
-    double shares = 0;     // market value ÷ net value, 3 places
-    double price = 0;      // (market value − profit) × (1 − fee ÷ 100) ÷ shares, 4 places
-    double returnRate = 0; // 2 places
+    double shares = 0; // market value ÷ net value, 3 places
+    double price = 0;
+    double returnRate = 0; // profit ÷ (market value − profit) × 100, 2 places
 };
 ValueBreakdown BreakDownValue(double marketValue, double profit, double netValue, double feePercent);
+
+// The decimal places a purchase price needs so that shares × price is exact
+// to a twentieth of a cent: 4 for a holding below 10 shares, one more for
+// every further digit of the shares (7 for 6577.156 shares).
+int PricePlaces(double shares);
 
 // The value rounded to `decimals` places, halves away from zero (2.675
 // rounds as the double it is, 2.67499…); NaN and infinities stay as they

@@ -58,6 +58,20 @@ bool BothFilled(const FundList& list, int row, int first, int second) {
     return !list.cell(row, first).empty() && !list.cell(row, second).empty();
 }
 
+// Code, shares, price and date joined by ","; a fund without shares, price
+// or date is saved as its code alone, as the user would type it.
+std::string HoldingLine(const FundList& list, int row) {
+    std::string line(list.cell(row, kCodeColumn));
+    const std::string_view shares = list.cell(row, kSharesColumn);
+    const std::string_view price = list.cell(row, kPriceColumn);
+    const std::string_view date = list.cell(row, kPurchaseDateColumn);
+    if (shares.empty() && price.empty() && date.empty()) {
+        return line;
+    }
+    line.append(",").append(shares).append(",").append(price).append(",").append(date);
+    return line;
+}
+
 } // namespace
 
 double FeePercentOf(std::string_view feeText) {
@@ -109,7 +123,11 @@ int Portfolio::FillFromCodes(FundList& list, std::string_view text, TableStore& 
         if (fields.size() == 4) {
             list.setCell(row, kPurchaseDateColumn, std::string(fields[3]));
         }
-        RecalcFromShares(list, row, settings);
+        // "016885,,," (as earlier versions saved a fund alone) holds no
+        // holding: a market value and profit of 0 would claim one.
+        if (BothFilled(list, row, kSharesColumn, kPriceColumn)) {
+            RecalcFromShares(list, row, settings);
+        }
     }
     return added;
 }
@@ -196,10 +214,7 @@ SaveResult Portfolio::Save(const FundList& list, TableStore& store, const std::s
         }
         const std::string_view code = list.cell(row, kCodeColumn);
         saved.emplace(code);
-        result.text.append(code).append(",");
-        result.text.append(list.cell(row, kSharesColumn)).append(",");
-        result.text.append(list.cell(row, kPriceColumn)).append(",");
-        result.text.append(list.cell(row, kPurchaseDateColumn)).append(kLineBreak);
+        result.text.append(HoldingLine(list, row)).append(kLineBreak);
     }
     const std::string oldText = ReadCodeFile(path);
     if (!oldText.empty()) {

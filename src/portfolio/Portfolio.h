@@ -56,7 +56,8 @@ public:
     // current table. A line whose code (its first six characters) the table
     // lacks is skipped, but still counted: column 0 is the line's number, so
     // skipped lines leave gaps. A line of three or more fields carries shares
-    // and price, and with exactly four the purchase date. Gives the number
+    // and price (both empty, as in "016885,,,", is the fund alone), and with
+    // exactly four the purchase date. Gives the number
     // of rows added. One bulk change.
     static int FillFromCodes(FundList& list, std::string_view text, TableStore& store,
                              const PortfolioSettings& settings);
@@ -77,7 +78,8 @@ public:
     static void RecalcFromShares(FundList& list, int row, const PortfolioSettings& settings);
 
     // Writes the list into the code file at `path`: code, shares, price and
-    // date of every row whose code is all digits, one line each. Lines of
+    // date of every row whose code is all digits, one line each (a fund
+    // without any of them as its code alone). Lines of
     // the old file whose fund the table cannot price (and so could never be
     // shown) are kept after them, so a save loses no holding the list did
     // not show. The file is replaced in one step. After a successful save

@@ -147,13 +147,33 @@ TEST_F(AnalysisServicesTest, TrendValuesAreTheLastEntriesPaddedWithZeros) {
     check(TrendChart::ValuesOf(young), static_cast<std::size_t>(young_->ageDays + 1),
           std::round(young_->nav * 10000) / 10000);
     // Without "=" the whole answer is the array.
-    const std::vector<double> plain = TrendChart::ValuesOf(R"([["20240101","1.5"],["20240102","2"]])");
-    EXPECT_EQ(plain[177], 1.5);
-    EXPECT_EQ(plain[178], 2);
-    for (const char* failed : {"", "<html>404</html>", "var x={\"a\":1}", "var x=alert(1)"}) {
-        const std::vector<double> values = TrendChart::ValuesOf(failed);
-        EXPECT_EQ(std::count(values.begin(), values.end(), 0.0), 180) << failed;
+    const TrendSeries plain = TrendChart::SeriesOf(R"([["20240101","1.5"],["20240102","2"]])");
+    EXPECT_EQ(plain.values[177], 1.5);
+    EXPECT_EQ(plain.values[178], 2);
+    EXPECT_EQ(plain.entries, 2);
+    EXPECT_EQ(plain.firstDate, "2024-01-01");
+    EXPECT_EQ(plain.lastDate, "2024-01-02");
+    for (const char* failed : {"", "<html>404</html>", "var x={\"a\":1}", "var x=alert(1)", "var x=[]"}) {
+        const TrendSeries series = TrendChart::SeriesOf(failed);
+        EXPECT_EQ(std::count(series.values.begin(), series.values.end(), 0.0), 180) << failed;
+        EXPECT_EQ(series.entries, 0) << failed;
+        EXPECT_EQ(series.firstDate, "") << failed;
     }
+}
+
+// The dates under the chart are those of the first and last value drawn:
+// of a long history the 179th entry from the end and the last. Dates other
+// than YYYYMMDD stay as written.
+TEST_F(AnalysisServicesTest, TrendDatesSpanTheValuesDrawn) {
+    std::string answer = "var d=[";
+    for (int day = 1; day <= 200; ++day) {
+        answer += (day > 1 ? ",[\"d" : "[\"d") + std::to_string(day) + "\",\"1.1\"]";
+    }
+    answer += "]";
+    const TrendSeries series = TrendChart::SeriesOf(answer);
+    EXPECT_EQ(series.entries, 200);
+    EXPECT_EQ(series.firstDate, "d22");
+    EXPECT_EQ(series.lastDate, "d200");
 }
 
 TEST(MovingAverageTest, MeansOfTheLastPValuesRoundedToFivePlaces) {

@@ -187,7 +187,7 @@ TEST(TrendChartImage, QueriesPileUpOnTheCanvas) {
     other[100] = 3;
     other[101] = 1;
     TrendChart::Draw(canvas, other);
-    EXPECT_EQ(At(canvas, 15, 32), kRed) << "the first drawing stays";
+    EXPECT_EQ(At(canvas, 189, 113), kRed) << "the first drawing stays (point 60)";
     EXPECT_EQ(At(canvas, 312, 6), kRed) << "point 101 of the second";
 }
 
@@ -197,6 +197,46 @@ TEST(TrendChartImage, AnEmptyAnswerShowsAxesAndTheTwoTexts) {
     ExpectAxes(canvas);
     EXPECT_GT(25 * 15 - CountIn(canvas, 585, 196, 609, 210, kBlack), 3) << "the count 180";
     EXPECT_EQ(CountIn(canvas, 13, 0, 609, 193, kRed), 0);
+}
+
+// The maxima of the five lines lie close together; two funds drawn over
+// each other write ten. Each text gets a place of its own, in its own colour,
+// while the lines stay where they are.
+TEST(TrendChartImage, TextsOfEveryLineAndEveryFundStayApart) {
+    ImageCanvas spread(kW, kH);
+    TrendTexts texts;
+    TrendChart::Draw(spread, NetValues(), texts);
+    std::vector<double> other = NetValues();
+    for (double& value : other) {
+        value = value > 0 ? value + 0.01 : 0;
+    }
+    TrendChart::Draw(spread, other, texts);
+    const std::vector<TrendTexts::Box>& boxes = texts.Boxes();
+    ASSERT_EQ(boxes.size(), 11u) << "five maxima a fund, one count";
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        EXPECT_GE(boxes[k].x, 0);
+        EXPECT_LE(boxes[k].y + boxes[k].height, kH);
+        for (std::size_t later = k + 1; later < boxes.size(); ++later) {
+            EXPECT_FALSE(boxes[k].Overlaps(boxes[later])) << boxes[k].text << " and " << boxes[later].text;
+        }
+    }
+    // Each maximum shows in its line's colour inside its own box.
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (boxes[k].text == "180") {
+            continue;
+        }
+        const int line = static_cast<int>(k < 6 ? (k == 0 ? 0 : k - 1) : (k - 6));
+        const QRgb colour = ImageCanvas::ToRgb(line == 0 ? kChartWhite : kTrendLines[line].colour);
+        EXPECT_GT(CountIn(spread, boxes[k].x, boxes[k].y, boxes[k].x + boxes[k].width - 1,
+                          boxes[k].y + boxes[k].height - 1, colour),
+                  3)
+            << "text " << k << " " << boxes[k].text;
+    }
+    // The lines are where the chart's rules put them.
+    ImageCanvas plain(kW, kH);
+    TrendChart::DrawSeries(plain, NetValues(), kChartRed, kChartWhite);
+    EXPECT_EQ(At(spread, 15, 32), kRed);
+    EXPECT_EQ(At(spread, 546, 113), At(plain, 546, 113));
 }
 
 TEST(ImageCanvasColours, WindowsOrderIsBlueGreenRed) {

@@ -96,10 +96,20 @@ TEST_F(HistoryCommandsTest, HistoryMovesAndBacktestPrintTabSeparatedTables) {
     EXPECT_EQ(out.str(),
               "日期\t排名\t综合得分\n2026-03-02\t1\t499\n2026-03-03\t2\t498\n2026-03-04\t1\t499\n");
 
+    // The names come from the local ranked table; B is not in it.
+    {
+        TableStore store;
+        ASSERT_TRUE(FundTable::Open(store, home.file("paixudata.edb")));
+        ASSERT_TRUE(store.AppendBlank());
+        store.WriteField(FundTable::Code, "A");
+        store.WriteField(FundTable::Name, "成长甲");
+        ASSERT_TRUE(store.Flush());
+        store.CloseAll();
+    }
     ASSERT_EQ(Run({"moves", "--top", "2"}), 0) << err.str();
-    EXPECT_EQ(out.str(), "变化\t基金代码\t排名\t前日排名\t名次变化\n"
-                         "上升\tA\t1\t2\t1\n"
-                         "下降\tB\t2\t1\t-1\n");
+    EXPECT_EQ(out.str(), "变化\t基金代码\t基金名称\t排名\t前日排名\t名次变化\n"
+                         "上升\tA\t成长甲\t1\t2\t1\n"
+                         "下降\tB\t\t2\t1\t-1\n");
 
     ASSERT_EQ(Run({"backtest", "--top", "1", "--hold", "2"}), 0) << err.str();
     // A: 1.00 → 1.10 (+10%); market A and B ((10 + 0) / 2), C not archived later.

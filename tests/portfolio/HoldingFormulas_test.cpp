@@ -1,5 +1,7 @@
 #include "portfolio/HoldingFormulas.h"
 
+#include "toolkit/NumberText.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,8 +68,10 @@ TEST(HoldingFormulasTest, BreaksAMarketValueDownIntoSharesAndPrice) {
         double marketValue, profit, netValue;
         const char *shares, *price, *returnRate;
     } cases[] = {
-        {10523.45, 523.45, 1.6, "6577.156", "1.5181", "5.23"},
-        {9800, -200, 1.6, "6125", "1.6302", "-2"},
+        // The price is worked out from 6577.156 × 1.6 = 10523.4496, to 7 places.
+        {10523.45, 523.45, 1.6, "6577.156", "1.5181333", "5.23"},
+        {9800, -200, 1.6, "6125", "1.6302041", "-2"},
+        {15.37, 0.37, 1.6, "9.606", "1.5591", "2.47"},
         // A fund without a net value has no shares to speak of.
         {1000, 100, 0, "", "", "11.11"},
         {0, 0, 1.6, "0", "", ""},
@@ -76,8 +80,18 @@ TEST(HoldingFormulasTest, BreaksAMarketValueDownIntoSharesAndPrice) {
         SCOPED_TRACE(c.marketValue);
         const ValueBreakdown breakdown = BreakDownValue(c.marketValue, c.profit, c.netValue, 0.15);
         EXPECT_EQ(FigureText(breakdown.shares, 3), c.shares);
-        EXPECT_EQ(FigureText(breakdown.price, 4), c.price);
+        EXPECT_EQ(FormatNumber(breakdown.price), c.price);
         EXPECT_EQ(FigureText(breakdown.returnRate, 2), c.returnRate);
+    }
+}
+
+TEST(HoldingFormulasTest, PriceCarriesAPlaceForEveryDigitOfTheShares) {
+    const struct {
+        double shares;
+        int places;
+    } cases[] = {{0, 4}, {9.999, 4}, {10, 5}, {6577.156, 7}, {1234567.891, 10}, {-50, 5}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(PricePlaces(c.shares), c.places) << c.shares;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs::portfolio {
@@ -125,14 +126,14 @@ TEST_F(PortfolioTest, TypedCellsCompleteTheRow) {
     // Value and profit give shares and price back.
     type(kMarketValueColumn, "9800");
     type(kProfitColumn, "-200");
-    EXPECT_EQ(CellsOf(list_, row, figures), (Cells{"9800", "-200", "-2", "6125", "1.6302", "122.5"}));
+    EXPECT_EQ(CellsOf(list_, row, figures), (Cells{"9800", "-200", "-2", "6125", "1.6302041", "122.5"}));
 
     // Quick fill guesses the profit from the value alone, and overrides a typed one.
     const PortfolioSettings quick{.quickFill = true};
     list_.setCell(row, kProfitColumn, "");
     type(kMarketValueColumn, "10523.45", quick);
     EXPECT_EQ(CellsOf(list_, row, figures),
-              (Cells{"10523.45", "523.45", "5.23", "6577.156", "1.5181", "131.54"}));
+              (Cells{"10523.45", "523.45", "5.23", "6577.156", "1.5181333", "131.54"}));
     type(kProfitColumn, "1", quick);
     EXPECT_EQ(list_.cell(row, kProfitColumn), "523.45");
     // Below 10 there is nothing to guess: the typed profit stays.
@@ -174,7 +175,7 @@ TEST_F(PortfolioTest, SaveRefusesWhatCannotBeSavedAndWritesDigitRows) {
     list_.setCell(bad, kSharesColumn, "5");
     const SaveResult saved = Portfolio::Save(list_, store_, codeFile_);
     EXPECT_EQ(saved.outcome, SaveOutcome::Saved);
-    EXPECT_EQ(saved.text, "000001,1000,1.5,2024-01-05\r\n000003,,,\r\n");
+    EXPECT_EQ(saved.text, "000001,1000,1.5,2024-01-05\r\n000003\r\n");
     EXPECT_EQ(ReadCodeFile(codeFile_), saved.text);
 
     // The file is written whole, in GBK, and reads back into the same rows.
@@ -199,6 +200,61 @@ TEST_F(PortfolioTest, SaveKeepsTheLinesOfFundsTheTableCannotPrice) {
     const SaveResult saved = Portfolio::Save(list_, store_, codeFile_);
     EXPECT_EQ(saved.outcome, SaveOutcome::Saved);
     EXPECT_EQ(ReadCodeFile(codeFile_), "000001,1,1,\r\n999999,300,1.2,三月\r\n888888\r\n");
+}
+
+// What the user typed comes back from the code file as he left it: the
+// profit of a holding entered as market value (and profit, or quick fill)
+// to the cent, and a fund alone as a fund alone.
+TEST_F(PortfolioTest, SavedHoldingsReloadWithTheSameFigures) {
+    const struct {
+        const char* code; // 000001 at 1.6, 000002 at 2, 000003 at 1.25
+        const char* marketValue;
+        const char* profit; // empty: quick fill works it out
+    } cases[] = {
+        {"000001", "10523.45", ""},   // the 523.45 that came back as 523.61
+        {"000002", "9800", ""},       // a loss: -200
+        {"000003", "1234567.89", ""}, // a large holding needs more places
+        {"000001", "15.37", "0.37"},  // a few shares
+        {"000002", "88888.88", "-1111.11"},
+    };
+    const PortfolioSettings quick{.quickFill = true};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.code << " " << c.marketValue);
+        list_.clear();
+        const int row = list_.insertRow();
+        const bool quickFill = std::string_view(c.profit).empty();
+        const auto type = [&](int column, const char* text) {
+            list_.setCell(row, column, text);
+            Portfolio::CommitCell(list_, row, column, store_, quickFill ? quick : PortfolioSettings{});
+        };
+        type(kCodeColumn, c.code);
+        if (!quickFill) {
+            type(kProfitColumn, c.profit);
+        }
+        type(kMarketValueColumn, c.marketValue);
+        const std::string profit(list_.cell(row, kProfitColumn));
+        ASSERT_FALSE(profit.empty());
+
+        ASSERT_EQ(Portfolio::Save(list_, store_, codeFile_).outcome, SaveOutcome::Saved);
+        FundList again(PortfolioListLayout());
+        ASSERT_EQ(Portfolio::FillFromCodes(again, ReadCodeFile(codeFile_), store_, {}), 1);
+        EXPECT_EQ(again.cell(0, kProfitColumn), profit);
+        EXPECT_EQ(again.cell(0, kPriceColumn), list_.cell(row, kPriceColumn));
+    }
+}
+
+TEST_F(PortfolioTest, AFundAloneIsSavedAndReadAsAFundAlone) {
+    // "000003,,," is how earlier versions saved a fund alone.
+    Portfolio::FillFromCodes(list_, "000001,1000,1.5\r\n000003,,,\r\n000002,,,2024-02-01", store_, {});
+    ASSERT_EQ(list_.rowCount(), 3);
+    const std::vector<int> figures = {kMarketValueColumn, kProfitColumn, kReturnRateColumn,
+                                      kSharesColumn,      kPriceColumn,  kYesterdayGainColumn,
+                                      kPurchaseDateColumn};
+    EXPECT_EQ(CellsOf(list_, 1, figures), (Cells{"", "", "", "", "", "", ""}));
+    EXPECT_EQ(CellsOf(list_, 2, figures), (Cells{"", "", "", "", "", "", "2024-02-01"}));
+
+    const SaveResult saved = Portfolio::Save(list_, store_, codeFile_);
+    EXPECT_EQ(saved.text, "000001,1000,1.5,\r\n000003\r\n000002,,,2024-02-01\r\n");
 }
 
 } // namespace

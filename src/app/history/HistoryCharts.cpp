@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fs::gui {
 
@@ -44,14 +45,66 @@ void DrawEmpty(QPainter& painter, const QRect& area, const QString& text) {
     painter.drawText(area, Qt::AlignCenter, text);
 }
 
+// Room under a panel's plot for its date labels.
+constexpr int kDayRoom = 20;
+
+QRect PlotOf(const QRect& panel) {
+    return QRect(panel.left() + kAxisWidth, panel.top() + 22, panel.width() - kAxisWidth - kMargin,
+                 panel.height() - 22 - kDayRoom);
+}
+
+bool PlotIsUsable(const QRect& plot) {
+    return plot.width() >= 10 && plot.height() >= 10;
+}
+
+// Where point `index` of `count` lies across the plot.
+double XOf(const QRect& plot, int index, int count) {
+    return count == 1 ? plot.center().x()
+                      : plot.left() + index * plot.width() / static_cast<double>(count - 1);
+}
+
+// The date labels of one panel: the last day always, the first and those
+// between whenever they fit beside the labels already placed. Each label is
+// as wide as the widest date plus a gap, so no two ever touch.
+QVector<PlacedText> DayLabelsOf(const QRect& panel, const QStringList& days, const QFontMetrics& metrics) {
+    const QRect plot = PlotOf(panel);
+    const int count = static_cast<int>(days.size());
+    QVector<PlacedText> placed;
+    if (count == 0 || !PlotIsUsable(plot)) {
+        return placed;
+    }
+    int widest = 0;
+    for (const QString& day : days) {
+        widest = std::max(widest, metrics.horizontalAdvance(day));
+    }
+    const double width = widest + 10.0;
+    const double height = std::max(18, metrics.height());
+    const auto rectOf = [&](int k) {
+        const double left = std::clamp(XOf(plot, k, count) - width / 2, static_cast<double>(panel.left()),
+                                       panel.left() + panel.width() - width);
+        return QRectF(left, plot.bottom() + 2, width, height);
+    };
+    const QRectF last = rectOf(count - 1);
+    for (int k = 0; k + 1 < count; ++k) {
+        const QRectF here = rectOf(k);
+        if (here.right() > last.left()) {
+            break;
+        }
+        if (placed.isEmpty() || here.left() >= placed.back().rect.right()) {
+            placed.push_back({here, days[k], Qt::darkGray});
+        }
+    }
+    placed.push_back({last, days[count - 1], Qt::darkGray});
+    return placed;
+}
+
 // One line panel: values over the days, optionally upside down (ranks).
 void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, const QVector<double>& values,
                    const QStringList& days, const QColor& colour, bool inverted) {
     painter.setPen(Qt::black);
     painter.drawText(area.left(), area.top(), area.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, title);
-    const QRect plot(area.left() + kAxisWidth, area.top() + 22, area.width() - kAxisWidth - kMargin,
-                     area.height() - 22 - 20);
-    if (values.isEmpty() || plot.width() < 10 || plot.height() < 10) {
+    const QRect plot = PlotOf(area);
+    if (values.isEmpty() || !PlotIsUsable(plot)) {
         return;
     }
     double low = *std::min_element(values.begin(), values.end());
@@ -70,11 +123,8 @@ void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, c
         const double share = (value - low) / (high - low);
         return inverted ? plot.top() + share * plot.height() : plot.bottom() - share * plot.height();
     };
-    const auto xOf = [&](int index) {
-        return values.size() == 1
-                   ? plot.center().x()
-                   : plot.left() + index * plot.width() / static_cast<double>(values.size() - 1);
-    };
+    const int count = static_cast<int>(values.size());
+    const auto xOf = [&](int index) { return XOf(plot, index, count); };
     painter.setPen(GridColour());
     painter.drawRect(plot);
     for (const double step : AxisSteps(low, high, 4)) {
@@ -85,15 +135,9 @@ void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, c
         painter.drawText(QRectF(area.left(), y - 9, kAxisWidth - 6, 18), Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(step, 'g', 6));
     }
-    // Day labels: the first, the last and a few between.
-    const int labelEvery = std::max(1, static_cast<int>(values.size()) / 6);
-    painter.setPen(Qt::darkGray);
-    for (int k = 0; k < values.size(); ++k) {
-        if (k % labelEvery == 0 || k == values.size() - 1) {
-            const double left =
-                std::clamp(xOf(k) - 45, static_cast<double>(area.left()), area.right() - 90.0);
-            painter.drawText(QRectF(left, plot.bottom() + 2, 90, 18), Qt::AlignCenter, days.value(k));
-        }
+    for (const PlacedText& label : DayLabelsOf(area, days, painter.fontMetrics())) {
+        painter.setPen(label.colour);
+        painter.drawText(label.rect, Qt::AlignCenter, label.text);
     }
     QPainterPath line;
     for (int k = 0; k < values.size(); ++k) {
@@ -113,9 +157,25 @@ void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, c
     painter.setBrush(Qt::NoBrush);
     // The latest value, written at the end of the line.
     painter.setPen(colour.darker(130));
-    const QPointF last(xOf(static_cast<int>(values.size()) - 1), yOf(values.back()));
+    const QPointF last(xOf(count - 1), yOf(values.back()));
     painter.drawText(QRectF(last.x() - 60, last.y() - 22, 56, 18), Qt::AlignRight | Qt::AlignVCenter,
                      QString::number(values.back(), 'g', 8));
+}
+
+// A bar's name broken after its "-" ("半年-", "一年"), for a narrow bar.
+QStringList NameLines(const QString& name) {
+    const qsizetype dash = name.indexOf(QLatin1Char('-'));
+    if (dash <= 0 || dash + 1 >= name.size()) {
+        return {name};
+    }
+    return {name.left(dash + 1), name.mid(dash + 1)};
+}
+
+// The two panels of the rank history: ranks on top, composites below.
+std::pair<QRect, QRect> HistoryPanels(const QRect& area) {
+    const int half = area.height() / 2;
+    return {QRect(area.left(), area.top(), area.width(), half),
+            QRect(area.left(), area.top() + half, area.width(), area.height() - half)};
 }
 
 } // namespace
@@ -137,6 +197,16 @@ void RankHistoryChart::setPoints(QVector<Point> points) {
     update();
 }
 
+QVector<PlacedText> RankHistoryChart::dayLabels() const {
+    QStringList days;
+    for (const Point& point : points_) {
+        days.push_back(point.day);
+    }
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const auto [top, bottom] = HistoryPanels(area);
+    return DayLabelsOf(top, days, fontMetrics()) + DayLabelsOf(bottom, days, fontMetrics());
+}
+
 void RankHistoryChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -155,15 +225,31 @@ void RankHistoryChart::paintEvent(QPaintEvent*) {
         composites.push_back(point.composite);
         days.push_back(point.day);
     }
-    const int half = area.height() / 2;
-    DrawLinePanel(painter, QRect(area.left(), area.top(), area.width(), half),
-                  QStringLiteral("排名（越高越好）"), ranks, days, QColor(0x2f, 0x6f, 0xc0), true);
-    DrawLinePanel(painter, QRect(area.left(), area.top() + half, area.width(), area.height() - half),
-                  QStringLiteral("综合得分"), composites, days, RiseColour(), false);
+    const auto [top, bottom] = HistoryPanels(area);
+    DrawLinePanel(painter, top, QStringLiteral("排名（越高越好）"), ranks, days, QColor(0x2f, 0x6f, 0xc0),
+                  true);
+    DrawLinePanel(painter, bottom, QStringLiteral("综合得分"), composites, days, RiseColour(), false);
 }
 
 SignedBarChart::SignedBarChart(QWidget* parent) : QWidget(parent) {
     setMinimumSize(300, 220);
+}
+
+QSize SignedBarChart::legibleSize() const {
+    const QFontMetrics metrics = fontMetrics();
+    int width = 300;
+    for (const QString& line : title_.split(QLatin1Char('\n'))) {
+        width = std::max(width, metrics.horizontalAdvance(line) + 2 * kMargin);
+    }
+    int slot = 0;
+    for (const Bar& bar : bars_) {
+        slot = std::max(slot, metrics.horizontalAdvance(QString::number(bar.value, 'g', 6)));
+        for (const QString& part : NameLines(bar.label)) {
+            slot = std::max(slot, metrics.horizontalAdvance(part));
+        }
+    }
+    width = std::max(width, static_cast<int>(bars_.size()) * (slot + 6) + 2 * kMargin);
+    return {width, minimumHeight()};
 }
 
 void SignedBarChart::setBars(QVector<Bar> bars) {
@@ -171,56 +257,108 @@ void SignedBarChart::setBars(QVector<Bar> bars) {
     update();
 }
 
+// Where the bars and their texts go at the chart's current size.
+struct SignedBarChart::Layout {
+    QRectF plot;
+    double low = 0;
+    double high = 1; // never equal to low
+    double slot = 0;
+    QVector<PlacedText> texts; // the title, then the value and the name of every bar
+
+    double yOf(double value) const { return plot.bottom() - (value - low) / (high - low) * plot.height(); }
+    double centreOf(int bar) const { return plot.left() + slot * (bar + 0.5); }
+};
+
+SignedBarChart::Layout SignedBarChart::layout() const {
+    Layout layout;
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QFontMetrics metrics = fontMetrics();
+    // How far apart lines of Chinese text stand: the fallback font that
+    // draws the characters may be taller than the widget's own.
+    const int line = std::max(
+        metrics.lineSpacing(),
+        (metrics.boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral("周\n周")).height() + 1) / 2);
+    const int titleHeight = 2 * line + 2;
+    layout.texts.push_back({QRectF(area.left(), area.top(), area.width(), titleHeight), title_, Qt::black});
+    if (bars_.isEmpty()) {
+        return layout;
+    }
+    double high = 0;
+    for (const Bar& bar : bars_) {
+        high = std::max(high, bar.value);
+        layout.low = std::min(layout.low, bar.value);
+    }
+    layout.high = high - layout.low > 0 ? high : 1;
+    layout.slot = area.width() / static_cast<double>(bars_.size());
+    // A name too wide for its bar's share goes on two lines.
+    QStringList names;
+    int nameLines = 1;
+    for (const Bar& bar : bars_) {
+        QString name = bar.label;
+        if (metrics.horizontalAdvance(name) > layout.slot - 2) {
+            const QStringList lines = NameLines(name);
+            name = lines.join(QLatin1Char('\n'));
+            nameLines = std::max(nameLines, static_cast<int>(lines.size()));
+        }
+        names.push_back(name);
+    }
+    const int nameHeight = nameLines * line + 2;
+    // A negative bar's value sits below it: keep that line free of the names.
+    const int belowRoom = layout.low < 0 ? line + 2 : 0;
+    const double plotTop = area.top() + titleHeight + line + 6;
+    const double plotBottom = area.top() + area.height() - nameHeight - belowRoom - 4;
+    layout.plot = QRectF(area.left(), plotTop, area.width(), std::max(plotBottom - plotTop, 1.0));
+    const double zero = layout.yOf(0);
+    for (int k = 0; k < bars_.size(); ++k) {
+        const double value = bars_[k].value;
+        const double centre = layout.centreOf(k);
+        const double top = std::min(zero, layout.yOf(value));
+        const double height = std::max(std::abs(layout.yOf(value) - zero), 1.0);
+        const double valueTop = value >= 0 ? top - line - 1 : top + height + 1;
+        // A pixel kept free on either side, so that neighbours never touch.
+        const double left = centre - layout.slot / 2 + 1;
+        const double width = layout.slot - 2;
+        layout.texts.push_back(
+            {QRectF(left, valueTop, width, line), QString::number(value, 'g', 6), Qt::black});
+        layout.texts.push_back(
+            {QRectF(left, layout.plot.bottom() + belowRoom + 4, width, nameHeight), names[k], Qt::darkGray});
+    }
+    return layout;
+}
+
+QVector<PlacedText> SignedBarChart::labels() const {
+    return layout().texts;
+}
+
 void SignedBarChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::white);
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    painter.setPen(Qt::black);
-    painter.drawText(area.left(), area.top(), area.width(), 36, Qt::AlignLeft | Qt::AlignTop, title_);
-    if (bars_.isEmpty()) {
-        return;
-    }
-    double high = 0;
-    double low = 0;
-    for (const Bar& bar : bars_) {
-        high = std::max(high, bar.value);
-        low = std::min(low, bar.value);
-    }
-    // A negative bar's value sits below it: keep that line free of the
-    // period names.
-    const int belowRoom = low < 0 ? 18 : 0;
-    const QRect plot(area.left(), area.top() + 58, area.width(), area.height() - 58 - 22 - belowRoom);
-    if (high - low <= 0) {
-        high = 1;
-    }
-    const auto yOf = [&](double value) {
-        return plot.bottom() - (value - low) / (high - low) * plot.height();
-    };
-    const double zero = yOf(0);
-    const double slot = plot.width() / static_cast<double>(bars_.size());
-    const double width = std::min(slot * 0.6, 48.0);
+    const Layout layout = this->layout();
+    const double zero = layout.yOf(0);
     for (int k = 0; k < bars_.size(); ++k) {
         const Bar& bar = bars_[k];
-        const double centre = plot.left() + slot * (k + 0.5);
-        const double top = std::min(zero, yOf(bar.value));
-        const double height = std::max(std::abs(yOf(bar.value) - zero), 1.0);
+        const double width = std::min(layout.slot * 0.6, 48.0);
+        const double top = std::min(zero, layout.yOf(bar.value));
+        const double height = std::max(std::abs(layout.yOf(bar.value) - zero), 1.0);
         const QColor colour = against_ ? FallColour() : bar.value >= 0 ? RiseColour() : FallColour();
-        painter.fillRect(QRectF(centre - width / 2, top, width, height), colour);
-        painter.setPen(Qt::black);
-        const QString value = QString::number(bar.value, 'g', 6);
-        const double labelY = bar.value >= 0 ? top - 18 : top + height;
-        painter.drawText(QRectF(centre - slot / 2, labelY, slot, 18), Qt::AlignCenter, value);
-        painter.setPen(Qt::darkGray);
-        painter.drawText(QRectF(centre - slot / 2, plot.bottom() + belowRoom + 4, slot, 18), Qt::AlignCenter,
-                         bar.label);
+        painter.fillRect(QRectF(layout.centreOf(k) - width / 2, top, width, height), colour);
     }
-    painter.setPen(QPen(Qt::gray, 1));
-    painter.drawLine(QPointF(plot.left(), zero), QPointF(plot.right(), zero));
+    for (int k = 0; k < layout.texts.size(); ++k) {
+        const PlacedText& text = layout.texts[k];
+        painter.setPen(text.colour);
+        // The title reads from the left; the bars' texts are centred on them.
+        painter.drawText(text.rect, k == 0 ? Qt::AlignLeft | Qt::AlignTop : Qt::AlignCenter, text.text);
+    }
+    if (!bars_.isEmpty()) {
+        painter.setPen(QPen(Qt::gray, 1));
+        painter.drawLine(QPointF(layout.plot.left(), zero), QPointF(layout.plot.right(), zero));
+    }
 }
 
 RankBandChart::RankBandChart(QWidget* parent) : QWidget(parent) {
-    setMinimumSize(480, 96);
+    // Room for the title, the band and the line of places under it.
+    setMinimumSize(480, 126);
 }
 
 void RankBandChart::setBand(int best, int median, int worst, int place, int marketSize) {

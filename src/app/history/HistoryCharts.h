@@ -1,10 +1,19 @@
 #pragma once
 
+#include <QColor>
+#include <QRectF>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
 namespace fs::gui {
+
+// A text as a chart writes it: one or more lines centred in a rectangle.
+struct PlacedText {
+    QRectF rect;
+    QString text; // "\n" between lines
+    QColor colour;
+};
 
 // Rank and composite of one fund over the archived days: the rank on top
 // (place 1 at the top edge, so climbing means rising), the composite below,
@@ -22,6 +31,10 @@ public:
     explicit RankHistoryChart(QWidget* parent = nullptr);
     void setPoints(QVector<Point> points);
     QSize sizeHint() const override { return {760, 360}; }
+
+    // The date labels under both panels at the current size: the first and
+    // the last day, and between them as many as fit without touching.
+    QVector<PlacedText> dayLabels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,11 +66,23 @@ public:
         update();
     }
     QSize sizeHint() const override { return {380, 260}; }
+    // The smallest size at which every text can be read: the title's lines,
+    // and every bar's value and the parts of its name side by side. A chart
+    // of a few named bars takes it as its minimum size.
+    QSize legibleSize() const;
+
+    // The values over the bars and the names under them at the current
+    // size. A name wider than its bar's share of the width is broken after
+    // its "-" onto a second line.
+    QVector<PlacedText> labels() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Layout;
+    Layout layout() const;
+
     QString title_;
     QVector<Bar> bars_;
     bool against_ = false;
@@ -76,7 +101,7 @@ public:
         update();
     }
     bool hasBand() const { return place_ > 0 && message_.isEmpty(); }
-    QSize sizeHint() const override { return {760, 110}; }
+    QSize sizeHint() const override { return {760, 130}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include "history/HistoryCharts.h"
 #include "history/HistoryDialogs.h"
+#include "shell/DialogSize.h"
 
 #include "history/RankArchive.h"
 #include "toolkit/NumberText.h"
@@ -102,7 +103,7 @@ QWidget* ShowRankHistory(QWidget* parent, const QString& code, const QString& na
     }
     table->resizeColumnsToContents();
     layout->addWidget(table, 2);
-    dialog->resize(900, 680);
+    ResizeWithinScreen(*dialog, QSize(900, 680));
     dialog->show();
     return dialog;
 }

@@ -1,5 +1,9 @@
 #include "history/HistoryDialogs.h"
 
+#include "shell/AppContext.h"
+#include "shell/DialogSize.h"
+
+#include "fund/FundTable.h"
 #include "history/RankArchive.h"
 #include "history/RankMoves.h"
 
@@ -29,13 +33,15 @@ struct TwoDays {
     std::string day;
     std::vector<ArchivedFund> previous;
     std::vector<ArchivedFund> today;
+    RankedMarket market; // for the funds' names
 };
 
 QTableWidget* MovesTable(QWidget* parent, const QString& name) {
-    auto* table = new QTableWidget(0, 4, parent);
+    auto* table = new QTableWidget(0, 5, parent);
     table->setObjectName(name);
-    table->setHorizontalHeaderLabels({QStringLiteral("基金代码"), QStringLiteral("排名"),
-                                      QStringLiteral("前日排名"), QStringLiteral("名次变化")});
+    table->setHorizontalHeaderLabels({QStringLiteral("基金代码"), QStringLiteral("基金名称"),
+                                      QStringLiteral("排名"), QStringLiteral("前日排名"),
+                                      QStringLiteral("名次变化")});
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     return table;
@@ -50,7 +56,8 @@ void Fill(QTableWidget* table, const std::vector<RankMove>& moves) {
                                    ? (move.Change() > 0 ? QStringLiteral("↑%1") : QStringLiteral("↓%1"))
                                          .arg(std::abs(move.Change()))
                                    : QString();
-        const QStringList cells = {Q(move.code), place(move.rank), place(move.previousRank), change};
+        const QStringList cells = {Q(move.code), Q(move.name), place(move.rank), place(move.previousRank),
+                                   change};
         for (int column = 0; column < cells.size(); ++column) {
             table->setItem(row, column, new QTableWidgetItem(cells[column]));
         }
@@ -86,6 +93,7 @@ QWidget* ShowRankMoves(QWidget* parent) {
     days->day = archived.back();
     days->previous = archive.Day(days->previousDay);
     days->today = archive.Day(days->day);
+    days->market = ReadRankedMarket(AppContext::Instance().tables(), FundTable::RankedPath());
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("比较前"), dialog));
@@ -117,7 +125,8 @@ QWidget* ShowRankMoves(QWidget* parent) {
     layout->addLayout(grid, 1);
 
     const auto refresh = [days, top, tables, headings, titles, summary] {
-        const RankMoves moves = CompareDays(days->previous, days->today, top->value());
+        RankMoves moves = CompareDays(days->previous, days->today, top->value());
+        NameMoves(moves, days->market);
         const std::vector<RankMove>* lists[] = {&moves.entered, &moves.left, &moves.risers, &moves.fallers};
         for (int k = 0; k < 4; ++k) {
             Fill(tables[k], *lists[k]);
@@ -131,7 +140,7 @@ QWidget* ShowRankMoves(QWidget* parent) {
     };
     QObject::connect(top, &QSpinBox::valueChanged, dialog, refresh);
     refresh();
-    dialog->resize(860, 640);
+    ResizeWithinScreen(*dialog, QSize(1000, 640));
     dialog->show();
     return dialog;
 }

@@ -2,6 +2,7 @@
 #include "history/HistoryDialogs.h"
 
 #include "shell/AppContext.h"
+#include "shell/DialogSize.h"
 #include "shell/Utf8Text.h"
 #include "shell/WorkerThreads.h"
 
@@ -146,6 +147,9 @@ QWidget* ShowScoreExplanation(QWidget* parent, const QString& code, const QStrin
         amplitudeBars.push_back({Q(kPeriodPairNames[i]), static_cast<double>(explanation.amplitudeParts[i])});
     }
     amplitudeChart->setBars(amplitudeBars);
+    // Every period name and value stays readable however small the window gets.
+    scoreChart->setMinimumSize(scoreChart->legibleSize());
+    amplitudeChart->setMinimumSize(amplitudeChart->legibleSize());
     charts->addWidget(scoreChart, 0, 0);
     charts->addWidget(amplitudeChart, 0, 1);
     layout->addLayout(charts, 3);
@@ -184,7 +188,7 @@ QWidget* ShowScoreExplanation(QWidget* parent, const QString& code, const QStrin
     layout->addWidget(table, 2);
 
     ComputeBandLater(band, market, index);
-    dialog->resize(900, 760);
+    ResizeWithinScreen(*dialog, QSize(900, 760));
     dialog->show();
     return dialog;
 }

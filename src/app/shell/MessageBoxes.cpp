@@ -14,6 +14,9 @@ namespace fs::gui {
 
 namespace {
 
+// The object name of the program's main window (its form's name).
+constexpr char kMainWindowName[] = "MainWindow";
+
 struct Seam {
     std::mutex mutex;
     bool recording = false;
@@ -109,13 +112,27 @@ QMessageBox::Icon QtIcon(BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box without a title of its own carries the program window's caption,
+// not the toolkit's fallback of the executable's name. UI thread.
+QString ShownTitle(const QString& title) {
+    if (!title.isEmpty()) {
+        return title;
+    }
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(kMainWindowName) && !widget->windowTitle().isEmpty()) {
+            return widget->windowTitle();
+        }
+    }
+    return title;
+}
+
 BoxAnswer RunModalBox(const QString& text, const QString& title, BoxButtons buttons, BoxIcon icon,
                       QWidget* parent) {
     // The program's texts carry Windows line ends; plain text keeps any
     // markup-looking input from being rendered.
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QMessageBox box(QtIcon(icon), title, shown, QMessageBox::NoButton, parent);
+    QMessageBox box(QtIcon(icon), ShownTitle(title), shown, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     switch (buttons) {
     case BoxButtons::Ok:

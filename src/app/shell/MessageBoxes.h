@@ -20,6 +20,8 @@ enum class BoxAnswer { Ok, Yes, No, Cancel };
 //  - queued answers (SetNextMessageBoxAnswers): each box takes the next one;
 //  - the environment variable FUNDSCORER_AUTO_ANSWER (ok, yes, no or cancel):
 //    every box answers itself at once and writes "title: text" to stderr.
+// A box shown without a title carries the main window's caption. The
+// recorded and printed boxes keep the title as given.
 // An answer that the box does not offer falls back to the box's own
 // escape answer (Ok, No or Cancel). May be called from any thread; the box
 // itself is shown on the UI thread.

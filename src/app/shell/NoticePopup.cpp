@@ -34,10 +34,7 @@ void StartOnUiThread(int durationMs, const QString& text, int sound) {
     if (window == nullptr) {
         return;
     }
-    window->startNotice(text, durationMs);
-    if (sound > 0) {
-        PlayCue(sound);
-    }
+    window->startNotice(text, durationMs, sound);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/NoticeWindow.h"
 
+#include "shell/SoundCue.h"
+
 #include "ui_NoticeWindow.h"
 
 #include <QCursor>
@@ -52,17 +54,41 @@ QLabel* NoticeWindow::textLabel() const {
     return ui_->透明标签1;
 }
 
-void NoticeWindow::startNotice(const QString& text, int durationMs) {
+void NoticeWindow::startNotice(const QString& text, int durationMs, int sound) {
+    const Notice notice{text, durationMs, sound};
+    if (!showingNotice()) {
+        begin(notice);
+        return;
+    }
+    const QString& last = waiting_.empty() ? shownText_ : waiting_.back().text;
+    if (text == last) {
+        return;
+    }
+    if (waitingCount() >= kMostWaiting) {
+        waiting_.pop_front();
+    }
+    waiting_.push_back(notice);
+}
+
+bool NoticeWindow::showingNotice() const {
+    return isVisible() && remainingMs_ > 0;
+}
+
+void NoticeWindow::begin(const Notice& notice) {
     // The program's texts carry Windows line ends; the label wants plain LF.
-    QString shown = text;
+    QString shown = notice.text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     ui_->透明标签1->setText(shown);
+    shownText_ = notice.text;
     setAlpha(255);
     show();
-    totalMs_ = durationMs;
-    remainingMs_ = durationMs;
+    totalMs_ = notice.durationMs;
+    remainingMs_ = notice.durationMs;
     fadeTimer_->start();
+    if (notice.sound > 0) {
+        PlayCue(notice.sound);
+    }
 }
 
 void NoticeWindow::dismiss() {
@@ -78,6 +104,12 @@ void NoticeWindow::fadeTick() {
     if (remainingMs_ > 0) {
         remainingMs_ = NextRemainingMs(remainingMs_, pointerOver());
         setAlpha(FadeAlpha(remainingMs_, totalMs_));
+        return;
+    }
+    if (!waiting_.empty()) {
+        const Notice next = waiting_.front();
+        waiting_.pop_front();
+        begin(next);
         return;
     }
     fadeTimer_->stop();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <deque>
 #include <memory>
 
 class QLabel;
@@ -35,15 +36,27 @@ public:
     explicit NoticeWindow(QWidget* owner = nullptr);
     ~NoticeWindow() override;
 
-    // Puts the text up, shows the window and restarts both counters with the
-    // given duration. A notice already showing is simply replaced.
-    void startNotice(const QString& text, int durationMs);
+    // At most this many notices wait behind the one showing; a further one
+    // pushes out the oldest waiting, as the newest news matters most.
+    static constexpr int kMostWaiting = 8;
+
+    // Puts the text up, shows the window, starts both counters with the
+    // given duration and plays cue `sound` when it is above 0. While another
+    // notice is showing, this one waits until that one has had its full
+    // time (the same text twice in a row is shown once).
+    void startNotice(const QString& text, int durationMs, int sound = 0);
 
     // What a click on the text does: the notice goes within two ticks.
     void dismiss();
 
-    // One tick of the fade timer; the timer calls it every kFadeTickMs.
+    // One tick of the fade timer; the timer calls it every kFadeTickMs. The
+    // tick after a notice's time has run out shows the next waiting one.
     void fadeTick();
+
+    // The notices waiting behind the one showing.
+    int waitingCount() const { return static_cast<int>(waiting_.size()); }
+    // The text of the notice given last (shown or waiting), as given.
+    QString latestText() const { return waiting_.empty() ? shownText_ : waiting_.back().text; }
 
     int totalMs() const { return totalMs_; }
     int remainingMs() const { return remainingMs_; }
@@ -56,6 +69,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Notice {
+        QString text;
+        int durationMs = 0;
+        int sound = 0;
+    };
+
+    bool showingNotice() const;
+    void begin(const Notice& notice);
     bool pointerOver() const;
     void setAlpha(int alpha);
 
@@ -64,6 +85,8 @@ private:
     int totalMs_ = 0;
     int remainingMs_ = 0;
     int alpha_ = 255;
+    QString shownText_; // as given, to know a repeat
+    std::deque<Notice> waiting_;
 };
 
 } // namespace fs::gui

@@ -54,6 +54,12 @@ void PrepareEmbeddedBrowsers() {
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
+    // Chromium's own pages (a site that cannot be reached, a failed
+    // certificate) speak the program's language, whatever the system locale;
+    // a language the user set in the flags stays his.
+    if (!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--lang=")) {
+        AppendChromiumFlag(kBrowserLanguageFlag);
+    }
     if (Offscreen()) {
         // No GPU and no window system: Chromium and the Qt Quick scene the
         // view draws into both render in software.

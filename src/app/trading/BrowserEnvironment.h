@@ -2,8 +2,11 @@
 
 namespace fs::gui {
 
+// The language of the embedded browsers' own pages.
+inline constexpr char kBrowserLanguageFlag[] = "--lang=zh-CN";
+
 // Prepares the embedded browsers' engine; call before the application
-// object exists. Without a display (the offscreen platform) pages are drawn
+// object exists. The browsers speak Chinese. Without a display (the offscreen platform) pages are drawn
 // in software; run as root, Chromium's sandbox cannot start and is switched
 // off (as it must be, only then).
 void PrepareEmbeddedBrowsers();

@@ -29,6 +29,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -281,8 +282,54 @@ private Q_SLOTS:
         auto* canvas = window_->findChild<QLabel*>(QStringLiteral("画板2"));
         QCOMPARE(canvas->pixmap().toImage().convertToFormat(QImage::Format_RGB32), image);
 
+        // The legend names the five lines and the days drawn; 当前： the fund.
+        const QString legend = window_->findChild<QLabel*>(QStringLiteral("走势_图例"))->text();
+        for (const QString& line :
+             {QStringLiteral("净值"), QStringLiteral("5日均线"), QStringLiteral("15日均线"),
+              QStringLiteral("45日均线"), QStringLiteral("135日均线")}) {
+            QVERIFY2(legend.contains(line), qPrintable(legend));
+        }
+        QVERIFY2(legend.contains(
+                     QRegularExpression(QStringLiteral("%1：\\d{4}-\\d\\d-\\d\\d 至 \\d{4}-\\d\\d-\\d\\d")
+                                            .arg(QString::fromStdString(code)))),
+                 qPrintable(legend));
+        auto* current = window_->findChild<QLineEdit*>(QStringLiteral("编辑框_走势_一"));
+        QVERIFY(current->text().startsWith(QString::fromStdString(code)));
+
+        // Five maxima and one count, none on another; a second fund's texts
+        // go beside the first one's.
+        const auto expectApart = [this](std::size_t count) {
+            const std::vector<TrendTexts::Box>& boxes = trend_->texts().Boxes();
+            QCOMPARE(boxes.size(), count);
+            for (std::size_t k = 0; k < boxes.size(); ++k) {
+                for (std::size_t other = k + 1; other < boxes.size(); ++other) {
+                    QVERIFY2(!boxes[k].Overlaps(boxes[other]),
+                             qPrintable(QStringLiteral("%1 on %2")
+                                            .arg(QString::fromStdString(boxes[k].text),
+                                                 QString::fromStdString(boxes[other].text))));
+                }
+            }
+        };
+        expectApart(6);
+        clickAndWait(QStringLiteral("按钮31"), trend_->job());
+        expectApart(11);
+
+        // An unknown code: a notice, and the chart, legend and 当前： stay as they were.
+        const QImage before = trend_->chart().image();
+        window_->findChild<QLineEdit*>(QStringLiteral("编辑框_走势_查询个股"))
+            ->setText(QStringLiteral("999999"));
+        trend_->setNoticeSink([this](int, const QString& text, int) { notices_ << text; });
+        clickAndWait(QStringLiteral("按钮31"), trend_->job());
+        QCOMPARE(notices_.size(), 1);
+        QVERIFY2(notices_.front().contains(QStringLiteral("999999")), qPrintable(notices_.front()));
+        QCOMPARE(trend_->chart().image(), before);
+        QCOMPARE(window_->findChild<QLabel*>(QStringLiteral("走势_图例"))->text(), legend);
+        QVERIFY(current->text().startsWith(QString::fromStdString(code)));
+
         click(QStringLiteral("按钮_走势_清除"));
         QVERIFY(!AnyPixelNot(trend_->chart().image(), ImageCanvas::kBackground));
+        QVERIFY(trend_->texts().Boxes().empty());
+        QVERIFY(current->text().isEmpty());
     }
 
     void aHangingServiceCanBeCancelled() {

@@ -97,7 +97,8 @@ private:
         return window_->findChild<QLabel*>(QStringLiteral("透明标签_数据日期提示"))->text();
     }
     QString noticeText() const {
-        return window_->noticeWindow()->textLabel()->text().remove(QLatin1Char('\r'));
+        // The latest notice: earlier ones may still be having their time.
+        return window_->noticeWindow()->latestText().remove(QLatin1Char('\r'));
     }
 
     // Presses the button and waits for the sequence to end; the buttons are

@@ -10,10 +10,13 @@
 #include "platform/DataDirectory.h"
 #include "platform/TableStore.h"
 
+#include <QDate>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -53,6 +56,28 @@ int DrawnPixels(QWidget& chart) {
         }
     }
     return drawn;
+}
+
+// Every text fits its rectangle (each line as wide as the font draws it)
+// and no two rectangles overlap: all of them can be read.
+void ExpectLegible(const QVector<PlacedText>& texts, const QFontMetrics& metrics, const QString& where) {
+    for (int k = 0; k < texts.size(); ++k) {
+        const QStringList lines = texts[k].text.split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= texts[k].rect.width(),
+                     qPrintable(where + QStringLiteral(": \"%1\" is cut").arg(line)));
+        }
+        // Laid out as the painter lays it out, fallback fonts included.
+        const int height = metrics.boundingRect(QRect(0, 0, 10000, 10000), 0, texts[k].text).height();
+        QVERIFY2(height <= texts[k].rect.height() + 1,
+                 qPrintable(where + QStringLiteral(": \"%1\" is too tall").arg(texts[k].text)));
+        for (int other = k + 1; other < texts.size(); ++other) {
+            QVERIFY2(!texts[k].rect.intersects(texts[other].rect),
+                     qPrintable(
+                         where +
+                         QStringLiteral(": \"%1\" runs into \"%2\"").arg(texts[k].text, texts[other].text)));
+        }
+    }
 }
 
 } // namespace
@@ -107,6 +132,51 @@ private Q_SLOTS:
         QCOMPARE(absent->findChild<QTableWidget*>(QStringLiteral("排名历史_表"))->rowCount(), 0);
     }
 
+    // The two panels each write one row of dates; at the default and the
+    // smallest size no date runs into another, and the last day is there.
+    void rankHistoryDatesNeverRunTogether() {
+        for (const int days : {2, 3, 13, 14, 31, 200}) {
+            QVector<RankHistoryChart::Point> points;
+            for (int k = 0; k < days; ++k) {
+                points.push_back({QDate(2026, 5, 1).addDays(k).toString(Qt::ISODate), k % 7 + 1, 300 + k});
+            }
+            RankHistoryChart chart;
+            chart.setPoints(points);
+            for (const QSize size : {chart.sizeHint(), chart.minimumSize()}) {
+                chart.resize(size);
+                const QVector<PlacedText> labels = chart.dayLabels();
+                const QString where =
+                    QStringLiteral("%1 days at %2×%3").arg(days).arg(size.width()).arg(size.height());
+                QVERIFY2(labels.size() >= 4, qPrintable(where)); // first and last day, both panels
+                const QVector<PlacedText> top = labels.mid(0, labels.size() / 2);
+                QCOMPARE(top.front().text, points.front().day);
+                QCOMPARE(top.back().text, points.back().day);
+                ExpectLegible(top, chart.fontMetrics(), where);
+                ExpectLegible(labels.mid(labels.size() / 2), chart.fontMetrics(), where);
+            }
+        }
+    }
+
+    // The bar charts of 得分解释 at their default and smallest size, with
+    // the longest period names and values of both signs.
+    void barChartLabelsStayLegible() {
+        QVector<SignedBarChart::Bar> pairs;
+        const QStringList names = {QStringLiteral("周-月"),     QStringLiteral("月-季"),
+                                   QStringLiteral("季-半年"),   QStringLiteral("半年-一年"),
+                                   QStringLiteral("一年-三年"), QStringLiteral("三年-成立")};
+        for (int k = 0; k < names.size(); ++k) {
+            pairs.push_back({names[k], (k % 2 == 0 ? 1 : -1) * (37.0 + 211 * k)});
+        }
+        SignedBarChart chart;
+        chart.setTitle(QStringLiteral("振幅：相邻周期加权收益之差（扣分）\n合计 -1234 × 0.45 取整 = -555"));
+        chart.setBars(pairs);
+        for (const QSize size : {chart.sizeHint(), chart.legibleSize()}) {
+            chart.resize(size);
+            ExpectLegible(chart.labels(), chart.fontMetrics(),
+                          QStringLiteral("%1×%2").arg(size.width()).arg(size.height()));
+        }
+    }
+
     void explanationAddsUpAndBringsItsBand() {
         std::unique_ptr<QWidget> dialog(
             ShowScoreExplanation(nullptr, QStringLiteral("000002"), QStringLiteral("乙")));
@@ -130,6 +200,15 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(band->hasBand(), kWaitMs);
         QVERIFY(DrawnPixels(*band) > 200);
 
+        // It opens within the screen, and at its smallest every chart text can still be read.
+        const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(dialog->width() <= room.width() * 0.9 && dialog->height() <= room.height() * 0.9);
+        dialog->resize(dialog->minimumSizeHint());
+        QCoreApplication::processEvents();
+        for (auto* chart : dialog->findChildren<SignedBarChart*>()) {
+            ExpectLegible(chart->labels(), chart->fontMetrics(), chart->objectName());
+        }
+
         std::unique_ptr<QWidget> absent(ShowScoreExplanation(nullptr, QStringLiteral("999999"), QString()));
         QVERIFY(absent->findChild<QLabel*>(QStringLiteral("得分解释_摘要"))
                     ->text()
@@ -145,13 +224,16 @@ private Q_SLOTS:
         QCOMPARE(entered->rowCount(), 0);
         QCOMPARE(left->rowCount(), 1);
         QCOMPARE(left->item(0, 0)->text(), QStringLiteral("000004"));
+        QCOMPARE(left->item(0, 1)->text(), QString()); // the local table lacks it
         QCOMPARE(risers->rowCount(), 1);
         QCOMPARE(risers->item(0, 0)->text(), QStringLiteral("000001"));
+        QCOMPARE(risers->item(0, 1)->text(), QStringLiteral("成长甲"));
         auto* top = dialog->findChild<QSpinBox*>(QStringLiteral("排名变化_前几"));
         top->setValue(1);
         QCOMPARE(entered->rowCount(), 1);
         QCOMPARE(left->rowCount(), 1);
         QCOMPARE(left->item(0, 0)->text(), QStringLiteral("000002"));
+        QCOMPARE(left->item(0, 1)->text(), QStringLiteral("稳健乙"));
     }
 
     void backtestReportsTheHandCheckedAnswer() {
@@ -208,9 +290,11 @@ private:
         const double returns[3][7] = {
             {5, 8, 12, 20, 30, 60, 150}, {1.2, 3.5, 6, 10, 20, 50, 120}, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7}};
         const char* codes[3] = {"000001", "000002", "000003"};
+        const char* names[3] = {"成长甲", "稳健乙", "指数丙"};
         for (int k = 0; k < 3; ++k) {
             QVERIFY(tables.AppendBlank());
             tables.WriteField(FundTable::Code, codes[k]);
+            tables.WriteField(FundTable::Name, names[k]);
             for (int period = 0; period < 7; ++period) {
                 tables.WriteField(FundTable::Week + period, returns[k][period]);
             }

@@ -79,7 +79,8 @@ private:
     FundList& list() const { return AppContext::Instance().rankingList(); }
     QString cell(int row, int column) const { return Q(list().cell(row, column)); }
     QString noticeText() const {
-        return window_->noticeWindow()->textLabel()->text().remove(QLatin1Char('\r'));
+        // The latest notice: earlier ones may still be having their time.
+        return window_->noticeWindow()->latestText().remove(QLatin1Char('\r'));
     }
 
     // Presses a button and waits for the run to end.

@@ -1,14 +1,14 @@
-#include "shell/AppContext.h"
 #include "ranking/FilterWindow.h"
+#include "ranking/RankingController.h"
+#include "shell/AppContext.h"
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticeWindow.h"
-#include "ranking/RankingController.h"
 
 #include "fund/FundTable.h"
 #include "lists/FundList.h"
-#include "ranking/ColumnSort.h"
 #include "lists/FundListColumns.h"
+#include "ranking/ColumnSort.h"
 #include "ranking/FundTableSeed.h"
 #include "support/GuiTestFolders.h"
 
@@ -96,7 +96,8 @@ private:
     }
 
     QString noticeText() const {
-        return window_->noticeWindow()->textLabel()->text().remove(QLatin1Char('\r'));
+        // The latest notice: earlier ones may still be having their time.
+        return window_->noticeWindow()->latestText().remove(QLatin1Char('\r'));
     }
 
     std::unique_ptr<QTemporaryDir> home_;

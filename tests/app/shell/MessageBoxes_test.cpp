@@ -133,6 +133,27 @@ private Q_SLOTS:
                  QStringList({QStringLiteral("cancel"), QStringLiteral("no"), QStringLiteral("yes")}));
     }
 
+    // A box without a title of its own carries the program window's caption,
+    // not the executable's name.
+    void untitledBoxCarriesTheWindowCaption() {
+        QWidget mainWindow;
+        mainWindow.setObjectName(QStringLiteral("MainWindow"));
+        mainWindow.setWindowTitle(QStringLiteral("P i n d l e 基 金 打 分 器 V 2.0"));
+        QString title;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, qApp, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                poll.stop();
+                title = box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll.start();
+        ShowInformation(QStringLiteral("保存成功"));
+        QCOMPARE(title, QStringLiteral("P i n d l e 基 金 打 分 器 V 2.0"));
+    }
+
     void environmentAnswersWholeRuns_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<BoxAnswer>("expected");

@@ -132,18 +132,48 @@ private Q_SLOTS:
         QVERIFY(pumpedTimerRan);
     }
 
-    void laterNoticeReplacesTheShowingOne() {
-        bool laterReturned = false;
-        QTimer::singleShot(50, qApp, [&] {
-            ShowNotice(600, QStringLiteral("第二条"), 0);
-            laterReturned = true;
-        });
-        ShowNotice(2000, QStringLiteral("第一条"), 0);
-        QVERIFY(laterReturned);
-        QCOMPARE(window_->textLabel()->text(), QStringLiteral("第二条"));
+    // The fade timer is the notice's clock: stopped, the test ticks it by
+    // hand, so every notice's time is counted exactly.
+    void laterNoticesWaitTheirTurnAndEachGetsItsFullTime() {
+        const auto tickUntilChanged = [this](const QString& shown) {
+            int ticks = 0;
+            while (window_->isVisible() && window_->textLabel()->text() == shown && ticks < 100000) {
+                window_->fadeTick();
+                window_->fadeTimer()->stop();
+                ++ticks;
+            }
+            return ticks;
+        };
+        window_->startNotice(QStringLiteral("估值服务没有给出任何估值"), 2000, 0);
+        window_->fadeTimer()->stop();
+        window_->startNotice(QStringLiteral("扩展信息读取完毕！"), 600, 0);
+        window_->startNotice(QStringLiteral("扩展信息读取完毕！"), 600, 0); // a repeat is shown once
+        window_->startNotice(QStringLiteral("第三条"), 100, 0);
+        QCOMPARE(window_->waitingCount(), 2);
+        QCOMPARE(window_->textLabel()->text(), QStringLiteral("估值服务没有给出任何估值"));
+
+        // 200 ticks of 10 ms count the first notice down, the next tick shows the second.
+        QCOMPARE(tickUntilChanged(QStringLiteral("估值服务没有给出任何估值")), 201);
+        QCOMPARE(window_->textLabel()->text(), QStringLiteral("扩展信息读取完毕！"));
         QCOMPARE(window_->totalMs(), 600);
-        QVERIFY(window_->remainingMs() <= 600);
-        QTRY_VERIFY_WITH_TIMEOUT(window_->isHidden(), 5000);
+        QCOMPARE(window_->alpha(), 255);
+        QVERIFY(window_->isVisible());
+        QCOMPARE(tickUntilChanged(QStringLiteral("扩展信息读取完毕！")), 61);
+        QCOMPARE(window_->textLabel()->text(), QStringLiteral("第三条"));
+        QCOMPARE(tickUntilChanged(QStringLiteral("第三条")), 11);
+        QVERIFY(window_->isHidden());
+        QCOMPARE(window_->waitingCount(), 0);
+
+        // A click lets the next one come at once; the waiting list stays short.
+        window_->startNotice(QStringLiteral("点我"), 60000, 0);
+        window_->fadeTimer()->stop();
+        for (int k = 0; k < NoticeWindow::kMostWaiting + 3; ++k) {
+            window_->startNotice(QStringLiteral("第 %1 条").arg(k), 100, 0);
+        }
+        QCOMPARE(window_->waitingCount(), NoticeWindow::kMostWaiting);
+        window_->dismiss();
+        QCOMPARE(tickUntilChanged(QStringLiteral("点我")), 2);
+        QCOMPARE(window_->textLabel()->text(), QStringLiteral("第 3 条")); // the oldest three made room
     }
 
     void clickOnTextDismisses() {

@@ -199,6 +199,16 @@ private Q_SLOTS:
         QCOMPARE(myQuery().rowCount(), codes.size());
         QCOMPARE(QString::fromStdString(std::string(myQuery().cell(0, 1))), codes.first());
     }
+
+    // The browser's own pages speak the program's language, not the
+    // system's: a refused connection is told in Chinese.
+    void pagesOfTheBrowserItselfAreChinese() {
+        BrowserControl* news = browser(TradingBrowser::News);
+        news->navigate(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        QString source;
+        QTRY_VERIFY2_WITH_TIMEOUT((source = PageSource(*news)).contains(QStringLiteral("无法访问")),
+                                  qPrintable(source.left(300)), kWaitMs);
+    }
 };
 
 int main(int argc, char** argv) {
