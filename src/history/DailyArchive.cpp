@@ -1,6 +1,7 @@
 #include "history/DailyArchive.h"
 
 #include "app/settings/SettingsFile.h"
+#include "history/DayArchived.h"
 #include "platform/IniFile.h"
 #include "toolkit/NumberText.h"
 
@@ -69,6 +70,7 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     if (result.download.status == MarketDownloadStatus::Stored) {
         result.archivedDay = ArchiveRanking(result.download.topRecords, archive);
     }
+    TellDayArchived(result.archivedDay, archive.path);
     return result;
 }
 
