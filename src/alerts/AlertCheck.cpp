@@ -86,17 +86,19 @@ CheckOutcome RunTimedRules(const std::vector<Rule>& due, const BeijingTime& now,
     const FundNames names = ReadFundNames();
     std::vector<Alert> found;
     for (const Rule& rule : due) {
-        std::vector<Alert> some = rule.kind == RuleKind::Portfolio
-                                      ? PortfolioAlerts(rule, PortfolioTodayRate(codeFile, estimates))
-                                      : EstimateAlerts(rule, WatchedCodes(rule, holdings), estimates.changes, names);
+        std::vector<Alert> some =
+            rule.kind == RuleKind::Portfolio
+                ? PortfolioAlerts(rule, PortfolioTodayRate(codeFile, estimates))
+                : EstimateAlerts(rule, WatchedCodes(rule, holdings), estimates.changes, names);
         std::move(some.begin(), some.end(), std::back_inserter(found));
     }
     outcome.Add(Claim(std::move(found), now, now.DateText(), logPath));
     return outcome;
 }
 
-CheckOutcome RunArchiveRules(const std::vector<Rule>& rules, const std::string& day, const std::string& archivePath,
-                             const BeijingTime& now, const TradingCalendar& calendar, const std::string& logPath) {
+CheckOutcome RunArchiveRules(const std::vector<Rule>& rules, const std::string& day,
+                             const std::string& archivePath, const BeijingTime& now,
+                             const TradingCalendar& calendar, const std::string& logPath) {
     CheckOutcome outcome;
     const QDate dataDay = QDate::fromString(QString::fromStdString(day), Qt::ISODate);
     const bool anyRule = std::any_of(rules.begin(), rules.end(),

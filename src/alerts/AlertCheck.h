@@ -35,9 +35,9 @@ CheckOutcome RunTimedRules(const std::vector<Rule>& due, const BeijingTime& now,
 // Compares the archived day `day` with the archived day before it (the
 // archive at `archivePath`) for every enabled rule that runs after a
 // download. A day that is not a trading day fires nothing.
-CheckOutcome RunArchiveRules(const std::vector<Rule>& rules, const std::string& day, const std::string& archivePath,
-                             const BeijingTime& now, const TradingCalendar& calendar,
-                             const std::string& logPath = {});
+CheckOutcome RunArchiveRules(const std::vector<Rule>& rules, const std::string& day,
+                             const std::string& archivePath, const BeijingTime& now,
+                             const TradingCalendar& calendar, const std::string& logPath = {});
 
 // The newest archived day; empty when the archive has none.
 std::string NewestArchivedDay(const std::string& archivePath);

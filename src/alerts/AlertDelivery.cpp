@@ -25,8 +25,8 @@ QString NotificationBody(const Alert& alert) {
 
 std::string AlertLine(const Alert& alert) {
     const std::string content = alert.name.empty() ? alert.text : alert.name + " " + alert.text;
-    return OneLine(alert.time) + '\t' + std::string(KindCaption(alert.kind)) + '\t' + OneLine(alert.code) + '\t' +
-           OneLine(content);
+    return OneLine(alert.time) + '\t' + std::string(KindCaption(alert.kind)) + '\t' + OneLine(alert.code) +
+           '\t' + OneLine(content);
 }
 
 std::vector<std::optional<std::uint32_t>> NotifyDesktop(const std::vector<Alert>& alerts,

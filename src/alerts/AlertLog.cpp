@@ -21,8 +21,9 @@ constexpr const char* kSchema = "CREATE TABLE IF NOT EXISTS alert_log ("
 
 std::string ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text == nullptr ? std::string()
-                           : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    return text == nullptr
+               ? std::string()
+               : std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 void Bind(sqlite3_stmt* statement, int index, const std::string& text) {

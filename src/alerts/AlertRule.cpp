@@ -4,8 +4,8 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 
 namespace fs::alerts {
 
@@ -104,7 +104,8 @@ std::string Describe(const Rule& rule) {
         return "今收益率 ≥ +" + Percent(rule.above) + " 或 ≤ -" + Percent(rule.below) + "，" +
                MinuteText(rule.minuteOfDay);
     case RuleKind::TopN:
-        return "关注基金进出前" + std::to_string(rule.topN) + "，任一基金进入前" + std::to_string(kAnyFundTop);
+        return "关注基金进出前" + std::to_string(rule.topN) + "，任一基金进入前" +
+               std::to_string(kAnyFundTop);
     case RuleKind::Signal:
         return "关注基金的破月线、破季线、破半年线、破年线越过 1";
     case RuleKind::Rank:

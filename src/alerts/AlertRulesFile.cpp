@@ -35,8 +35,8 @@ std::string SectionOf(std::size_t index) {
 std::optional<int> WholeOf(const std::string& text, int least, int most) {
     int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() || value < least ||
-        value > most) {
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        value < least || value > most) {
         return std::nullopt;
     }
     return value;

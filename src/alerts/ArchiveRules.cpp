@@ -53,8 +53,8 @@ std::unordered_map<std::string, const ArchivedFund*> ByCode(const std::vector<Ar
     return byCode;
 }
 
-std::vector<Alert> TopAlerts(const Rule& rule, const ArchivedPair& days, const std::set<std::string>& followed,
-                             const FundNames& names) {
+std::vector<Alert> TopAlerts(const Rule& rule, const ArchivedPair& days,
+                             const std::set<std::string>& followed, const FundNames& names) {
     std::vector<Alert> alerts;
     std::set<std::string> told;
     const std::string previousPlace = "（" + days.previousDay + " ";
@@ -72,8 +72,8 @@ std::vector<Alert> TopAlerts(const Rule& rule, const ArchivedPair& days, const s
         if (followed.contains(move.code) && told.insert(move.code).second) {
             alerts.push_back(MakeAlert(rule, move.code, names,
                                        "进入前" + std::to_string(rule.topN) + "：" + RankText(move.rank) +
-                                           previousPlace + PlaceText(move.previousRank, LastRank(days.previous)) +
-                                           "）"));
+                                           previousPlace +
+                                           PlaceText(move.previousRank, LastRank(days.previous)) + "）"));
         }
     }
     for (const RankMove& move : moves.left) {
@@ -87,8 +87,8 @@ std::vector<Alert> TopAlerts(const Rule& rule, const ArchivedPair& days, const s
     return alerts;
 }
 
-std::vector<Alert> SignalAlerts(const Rule& rule, const ArchivedPair& days, const std::set<std::string>& followed,
-                                const FundNames& names) {
+std::vector<Alert> SignalAlerts(const Rule& rule, const ArchivedPair& days,
+                                const std::set<std::string>& followed, const FundNames& names) {
     std::vector<Alert> alerts;
     const auto before = ByCode(days.previous);
     for (const ArchivedFund& fund : days.today) {
@@ -119,8 +119,8 @@ std::vector<Alert> SignalAlerts(const Rule& rule, const ArchivedPair& days, cons
     return alerts;
 }
 
-std::vector<Alert> RankAlerts(const Rule& rule, const ArchivedPair& days, const std::set<std::string>& followed,
-                              const FundNames& names) {
+std::vector<Alert> RankAlerts(const Rule& rule, const ArchivedPair& days,
+                              const std::set<std::string>& followed, const FundNames& names) {
     std::vector<Alert> alerts;
     const auto before = ByCode(days.previous);
     const auto after = ByCode(days.today);
@@ -140,8 +140,8 @@ std::vector<Alert> RankAlerts(const Rule& rule, const ArchivedPair& days, const 
                        RankText(rankNow) + "（" + days.previousDay + " " + RankText(rankWas) + "）";
             }
         } else if (rankWas > 0 && todayLast - rankWas >= rule.rankMove) {
-            text = "下降超过 " + std::to_string(todayLast - rankWas) + " 名：" + PlaceText(0, todayLast) + "（" +
-                   days.previousDay + " " + RankText(rankWas) + "）";
+            text = "下降超过 " + std::to_string(todayLast - rankWas) + " 名：" + PlaceText(0, todayLast) +
+                   "（" + days.previousDay + " " + RankText(rankWas) + "）";
         } else if (rankNow > 0 && previousLast - rankNow >= rule.rankMove) {
             text = "上升超过 " + std::to_string(previousLast - rankNow) + " 名：" + RankText(rankNow) + "（" +
                    days.previousDay + " " + PlaceText(0, previousLast) + "）";
@@ -162,8 +162,8 @@ LineSide SideOf(double ratio) {
     return GreaterThan(ratio, 1.0) ? LineSide::Above : LineSide::Below;
 }
 
-std::vector<Alert> ArchiveAlerts(const Rule& rule, const ArchivedPair& days, const std::set<std::string>& followed,
-                                 const FundNames& names) {
+std::vector<Alert> ArchiveAlerts(const Rule& rule, const ArchivedPair& days,
+                                 const std::set<std::string>& followed, const FundNames& names) {
     if (days.previous.empty() || days.today.empty()) {
         return {};
     }

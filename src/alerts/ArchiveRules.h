@@ -24,8 +24,8 @@ using FundNames = std::map<std::string, std::string>;
 
 // The alerts of one rule (any kind that runs after a download; nothing for
 // the timed kinds). `followed` are the codes of jj.txt.
-std::vector<Alert> ArchiveAlerts(const Rule& rule, const ArchivedPair& days, const std::set<std::string>& followed,
-                                 const FundNames& names);
+std::vector<Alert> ArchiveAlerts(const Rule& rule, const ArchivedPair& days,
+                                 const std::set<std::string>& followed, const FundNames& names);
 
 // 站上 (above 1), 跌破 (at or below 1) or nothing when the ratio has no value.
 enum class LineSide { Above, Below, None };

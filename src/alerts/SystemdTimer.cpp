@@ -75,8 +75,8 @@ std::string TimerUnitText(const std::vector<Rule>& rules) {
     return text;
 }
 
-bool InstallTimer(const std::vector<Rule>& rules, const std::string& cliPath, const std::string& dataDirectory,
-                  std::string& error) {
+bool InstallTimer(const std::vector<Rule>& rules, const std::string& cliPath,
+                  const std::string& dataDirectory, std::string& error) {
     const std::string folder = UserUnitDirectory();
     if (!QDir().mkpath(QString::fromStdString(folder))) {
         error = "cannot create " + folder;

@@ -22,8 +22,8 @@ std::string ServiceUnitText(const std::string& cliPath, const std::string& dataD
 std::string TimerUnitText(const std::vector<Rule>& rules);
 
 // Writes both files (creating the folder); false with `error` set when not.
-bool InstallTimer(const std::vector<Rule>& rules, const std::string& cliPath, const std::string& dataDirectory,
-                  std::string& error);
+bool InstallTimer(const std::vector<Rule>& rules, const std::string& cliPath,
+                  const std::string& dataDirectory, std::string& error);
 // Removes both files and the link an enabled timer leaves; false when a
 // file stayed. `removed` counts the files that were there.
 bool UninstallTimer(int& removed);

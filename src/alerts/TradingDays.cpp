@@ -49,8 +49,8 @@ BeijingTime ParseBeijingTime(std::string_view text) {
     if (blank == std::string_view::npos) {
         return {};
     }
-    const QDate date = QDate::fromString(QString::fromUtf8(text.data(), static_cast<qsizetype>(blank)),
-                                         Qt::ISODate);
+    const QDate date =
+        QDate::fromString(QString::fromUtf8(text.data(), static_cast<qsizetype>(blank)), Qt::ISODate);
     const std::optional<int> minute = MinuteOfText(text.substr(blank + 1));
     if (!date.isValid() || !minute) {
         return {};

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <iostream>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -175,7 +176,8 @@ int SaveEdited(const std::vector<Rule>& rules, std::ostream& out, std::ostream& 
     }
     PrintRules(rules, out);
     if (alerts::TimerInstalled()) {
-        err << "The systemd timer keeps the old times until 'fundscorer-cli alerts install-timer' runs again.\n";
+        err << "The systemd timer keeps the old times until 'fundscorer-cli alerts install-timer' runs "
+               "again.\n";
     }
     return 0;
 }
@@ -231,12 +233,13 @@ int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
     if (download && newest < lastClose) {
         std::ostringstream quiet;
         if (RunDownloadCommand({}, quiet, err) != 0) {
-            err << "fundscorer-cli alerts check: the download gave nothing; the rules ran on the data at hand\n";
+            err << "fundscorer-cli alerts check: the download gave nothing; the rules ran on the data at "
+                   "hand\n";
             exitCode = kServiceGaveNothing;
         }
     }
-    alerts::CheckOutcome outcome = alerts::RunArchiveRules(rules, alerts::NewestArchivedDay(archivePath),
-                                                           archivePath, now, calendar);
+    alerts::CheckOutcome outcome =
+        alerts::RunArchiveRules(rules, alerts::NewestArchivedDay(archivePath), archivePath, now, calendar);
     outcome.Add(alerts::RunTimedRules(alerts::DueTimedRules(rules, now, calendar), now));
     if (outcome.serviceGaveNothing) {
         err << "fundscorer-cli alerts check: the estimate services gave no estimate for any fund; the rules "
@@ -313,10 +316,15 @@ int RunUninstallTimer(std::ostream& out, std::ostream& err) {
 } // namespace
 
 void InstallAlertListener() {
+    // Standard output belongs to the command that downloaded; the alerts go
+    // to the desktop and, for whoever watches the terminal, to standard error.
     SetDayArchivedListener([](const std::string& day, const std::string& archivePath) {
-        const alerts::LoadedRules loaded = alerts::LoadRules();
+        const alerts::LoadedRules loaded = LoadRulesTelling(std::cerr);
         const alerts::CheckOutcome outcome = alerts::RunArchiveRules(
             loaded.rules, day, archivePath, alerts::BeijingNow(), alerts::TradingCalendar::Load());
+        for (const alerts::Alert& alert : outcome.fired) {
+            std::cerr << "提醒\t" << alerts::AlertLine(alert) << '\n';
+        }
         alerts::NotifyDesktop(outcome.fired, alerts::DesktopNotifier());
     });
 }

@@ -103,7 +103,7 @@ TEST(DesktopNotifier, SendsTitleBodyIconAndTheClickAction) {
 
     // No bus at all: nothing is taken, and nothing hangs.
     const DesktopNotifier nowhere(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                               QStringLiteral("nowhere")));
+                                                                QStringLiteral("nowhere")));
     EXPECT_FALSE(nowhere.IsAvailable());
     EXPECT_FALSE(nowhere.Notify(QStringLiteral("t"), QStringLiteral("b")).has_value());
 }
@@ -115,7 +115,7 @@ protected:
         SetDataDirectoryOverride(home.path());
         ASSERT_TRUE(WriteCodeFile("000001,100,1.5\r\n000002\r\n"));
         // 000001 enters the top 50, 000002's month line breaks.
-        ASSERT_TRUE(Record("2026-12-10", {{"000001", 73, 1.2}, {"000002", 5, 1.1}}));
+        ASSERT_TRUE(Record("2026-12-10", {{"000001", 73, 1.2}, {"000002", 6, 1.1}}));
         ASSERT_TRUE(Record("2026-12-11", {{"000001", 12, 1.2}, {"000002", 6, 0.9}}));
     }
     void TearDown() override { SetDataDirectoryOverride(""); }
@@ -152,7 +152,8 @@ TEST_F(AlertCheckTest, ArchiveRulesFireOncePerRuleFundAndDay) {
     const std::vector<Rule> rules = DefaultRules();
     const TradingCalendar calendar = TradingCalendar::FromText("2026-12-09\n");
     const BeijingTime now = ParseBeijingTime("2026-12-11 21:00");
-    const CheckOutcome first = RunArchiveRules(rules, "2026-12-11", RankArchive::DefaultPath(), now, calendar);
+    const CheckOutcome first =
+        RunArchiveRules(rules, "2026-12-11", RankArchive::DefaultPath(), now, calendar);
     ASSERT_EQ(first.fired.size(), 2u);
     EXPECT_EQ(first.fired[0].kind, RuleKind::TopN);
     EXPECT_EQ(first.fired[0].code, "000001");
@@ -162,7 +163,8 @@ TEST_F(AlertCheckTest, ArchiveRulesFireOncePerRuleFundAndDay) {
     EXPECT_EQ(first.fired[1].code, "000002");
 
     // A second download of the same data day tells nothing new.
-    EXPECT_TRUE(RunArchiveRules(rules, "2026-12-11", RankArchive::DefaultPath(), now, calendar).fired.empty());
+    EXPECT_TRUE(
+        RunArchiveRules(rules, "2026-12-11", RankArchive::DefaultPath(), now, calendar).fired.empty());
     AlertLog log;
     ASSERT_TRUE(log.Open());
     ASSERT_EQ(log.Recent().size(), 2u);
@@ -171,14 +173,16 @@ TEST_F(AlertCheckTest, ArchiveRulesFireOncePerRuleFundAndDay) {
     // A changed rule is a new rule.
     std::vector<Rule> changed = rules;
     changed[0].topN = 60;
-    EXPECT_EQ(RunArchiveRules(changed, "2026-12-11", RankArchive::DefaultPath(), now, calendar).fired.size(), 1u);
+    EXPECT_EQ(RunArchiveRules(changed, "2026-12-11", RankArchive::DefaultPath(), now, calendar).fired.size(),
+              1u);
 
     // A data day the calendar calls a holiday fires nothing; nor does the
     // first archived day, which has none before it.
     EXPECT_TRUE(RunArchiveRules(rules, "2026-12-11", RankArchive::DefaultPath(), now,
                                 TradingCalendar::FromText("2026-12-11 holiday\n"))
                     .fired.empty());
-    EXPECT_TRUE(RunArchiveRules(rules, "2026-12-10", RankArchive::DefaultPath(), now, calendar).fired.empty());
+    EXPECT_TRUE(
+        RunArchiveRules(rules, "2026-12-10", RankArchive::DefaultPath(), now, calendar).fired.empty());
 }
 
 // Runs fundscorer-cli as a user would, on this data directory and bus.
@@ -193,9 +197,10 @@ CliRun RunProgram(const std::string& home, const QStringList& arguments, const Q
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(FUNDSCORER_CLI_PATH),
-                  QStringList{QStringLiteral("--home"), QString::fromStdString(home), QStringLiteral("alerts")} +
-                      arguments);
+    process.start(
+        QStringLiteral(FUNDSCORER_CLI_PATH),
+        QStringList{QStringLiteral("--home"), QString::fromStdString(home), QStringLiteral("alerts")} +
+            arguments);
     process.waitForFinished(60000);
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
@@ -204,8 +209,8 @@ CliRun RunProgram(const std::string& home, const QStringList& arguments, const Q
 TEST_F(AlertCheckTest, TheCheckCommandPrintsNotifiesAndLogsEachAlertOnce) {
     StandInBus bus;
     ASSERT_TRUE(bus.Running());
-    const QStringList check = {QStringLiteral("check"), QStringLiteral("--no-download"), QStringLiteral("--at"),
-                               QStringLiteral("2026-12-11 21:00")};
+    const QStringList check = {QStringLiteral("check"), QStringLiteral("--no-download"),
+                               QStringLiteral("--at"), QStringLiteral("2026-12-11 21:00")};
     const CliRun first = RunProgram(home.path(), check, bus.Address());
     EXPECT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, "2026-12-11 21:00\t进出前N\t000001\t进入前50：第12名（2026-12-10 第73名）\n"

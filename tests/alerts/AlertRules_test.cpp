@@ -43,7 +43,8 @@ TEST(AlertRulesFile, KeepsEveryKindThroughAWriteAndARead) {
     const std::vector<Rule> rules = SomeRules();
     ASSERT_TRUE(SaveRules(rules, path));
     // GBK on disk, like the program's other files.
-    EXPECT_NE(home.read("alerts.ini").find("\xc0\xe0\xd0\xcd=\xbd\xf1\xc8\xd5\xb9\xc0\xcb\xe3"), std::string::npos);
+    EXPECT_NE(home.read("alerts.ini").find("\xc0\xe0\xd0\xcd=\xbd\xf1\xc8\xd5\xb9\xc0\xcb\xe3"),
+              std::string::npos);
 
     const LoadedRules loaded = LoadRules(path);
     EXPECT_FALSE(loaded.damaged);
@@ -76,9 +77,11 @@ TEST(AlertRulesFile, ADamagedFileIsMovedAsideAndTheDefaultsStart) {
         {"not an ini file", std::string("\x00\x01\x02garbage", 10)},
         {"count missing", "[提醒1]\r\n类型=均线信号\r\n启用=1\r\n"},
         {"unknown kind", "[提醒]\r\n数量=1\r\n[提醒1]\r\n类型=天气\r\n启用=1\r\n"},
-        {"bad time", "[提醒]\r\n数量=1\r\n[提醒1]\r\n类型=持仓盈亏\r\n启用=1\r\n上涨=1\r\n下跌=1\r\n时间=25:00\r\n"},
-        {"bad code", "[提醒]\r\n数量=1\r\n[提醒1]\r\n类型=今日估算\r\n启用=1\r\n基金代码=12ab\r\n全部持仓=0\r\n"
-                     "上涨=1\r\n下跌=1\r\n时间=14:30\r\n"},
+        {"bad time",
+         "[提醒]\r\n数量=1\r\n[提醒1]\r\n类型=持仓盈亏\r\n启用=1\r\n上涨=1\r\n下跌=1\r\n时间=25:00\r\n"},
+        {"bad code",
+         "[提醒]\r\n数量=1\r\n[提醒1]\r\n类型=今日估算\r\n启用=1\r\n基金代码=12ab\r\n全部持仓=0\r\n"
+         "上涨=1\r\n下跌=1\r\n时间=14:30\r\n"},
         {"fewer sections than counted", "[提醒]\r\n数量=2\r\n[提醒1]\r\n类型=均线信号\r\n启用=1\r\n"},
     };
     for (const auto& c : cases) {
@@ -100,16 +103,18 @@ TEST(AlertRuleTexts, TimesAndThresholdsAsTyped) {
     const struct {
         const char* text;
         std::optional<int> minute;
-    } times[] = {{"14:30", 870}, {"9:05", 545}, {"00:00", 0}, {"23:59", 1439}, {"24:00", std::nullopt},
-                 {"14:60", std::nullopt}, {"1430", std::nullopt}, {"14:3", std::nullopt}, {"", std::nullopt}};
+    } times[] = {{"14:30", 870},         {"9:05", 545},           {"00:00", 0},
+                 {"23:59", 1439},        {"24:00", std::nullopt}, {"14:60", std::nullopt},
+                 {"1430", std::nullopt}, {"14:3", std::nullopt},  {"", std::nullopt}};
     for (const auto& c : times) {
         EXPECT_EQ(MinuteOfText(c.text), c.minute) << c.text;
     }
     const struct {
         const char* text;
         std::optional<double> threshold;
-    } thresholds[] = {{"2", 2.0}, {"-3", 3.0}, {"+1.5", 1.5}, {"2%", 2.0}, {"0", 0.0},
-                      {"abc", std::nullopt}, {"", std::nullopt}, {"1e999", std::nullopt}, {"2 ", std::nullopt}};
+    } thresholds[] = {{"2", 2.0},          {"-3", 3.0},           {"+1.5", 1.5},      {"2%", 2.0},
+                      {"0", 0.0},          {"abc", std::nullopt}, {"", std::nullopt}, {"1e999", std::nullopt},
+                      {"2 ", std::nullopt}};
     for (const auto& c : thresholds) {
         EXPECT_EQ(ThresholdOfText(c.text), c.threshold) << c.text;
     }

@@ -71,10 +71,10 @@ TEST_F(AlertsCommandTest, BadArgumentsExitWithTwoAndChangeNothing) {
         {"frobnicate"},
         {"add"},
         {"add", "weather"},
-        {"add", "estimate", "--above", "1", "--below", "1"},                        // no fund
+        {"add", "estimate", "--above", "1", "--below", "1"},                         // no fund
         {"add", "estimate", "000001", "--holdings", "--above", "1", "--below", "1"}, // both
         {"add", "estimate", "12345", "--above", "1", "--below", "1"},
-        {"add", "estimate", "000001", "--above", "1"},                     // one threshold
+        {"add", "estimate", "000001", "--above", "1"}, // one threshold
         {"add", "portfolio", "--above", "x", "--below", "1"},
         {"add", "portfolio", "--above", "1", "--below", "1", "--at", "25:00"},
         {"add", "topn", "--n", "0"},

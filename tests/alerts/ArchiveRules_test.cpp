@@ -7,7 +7,7 @@
 namespace fs::alerts {
 namespace {
 
-// A day of `count` funds ranked in code order "F0001", "F0002", … with the
+// A day of `count` funds ranked in code order "F1001", "F1002", … with the
 // given funds moved to the given ranks (the others shift down).
 struct Placed {
     std::string code;
@@ -31,9 +31,7 @@ std::vector<ArchivedFund> Day(int count, const std::vector<Placed>& placed) {
             }
         }
         if (!found) {
-            char code[8];
-            std::snprintf(code, sizeof code, "F%04d", ++filler);
-            fund.code = code;
+            fund.code = "F" + std::to_string(1000 + ++filler);
         }
         funds.push_back(fund);
     }
@@ -70,17 +68,32 @@ TEST(TopNRule, FollowedFundsEnteringOrLeavingAndAnyFundEnteringTheTop10) {
         std::vector<std::string> codes;
         const char* firstText;
     } cases[] = {
-        {"followed fund enters the top 50", {{"000001", 73}}, {{"000001", 12}}, {"000001"},
+        {"followed fund enters the top 50",
+         {{"000001", 73}},
+         {{"000001", 12}},
+         {"000001"},
          "进入前50：第12名（2026-12-10 第73名）"},
-        {"followed fund leaves the top 50", {{"000001", 40}}, {{"000001", 61}}, {"000001"},
+        {"followed fund leaves the top 50",
+         {{"000001", 40}},
+         {{"000001", 61}},
+         {"000001"},
          "退出前50：第61名（2026-12-10 第40名）"},
-        {"followed fund falls out of the archive", {{"000001", 40}}, {}, {"000001"},
+        {"followed fund falls out of the archive",
+         {{"000001", 40}},
+         {},
+         {"000001"},
          "退出前50：不在存档中（存档至第100名）（2026-12-10 第40名）"},
         {"followed fund moves inside the top 50", {{"000001", 40}}, {{"000001", 5 + 45}}, {}, ""},
         {"unfollowed fund moves in and out of the top 50", {{"999999", 80}}, {{"999999", 30}}, {}, ""},
-        {"unfollowed fund enters the top 10", {{"999999", 80}}, {{"999999", 3}}, {"999999"},
+        {"unfollowed fund enters the top 10",
+         {{"999999", 80}},
+         {{"999999", 3}},
+         {"999999"},
          "进入前10：第3名（2026-12-10 第80名）"},
-        {"followed fund entering the top 10 is told once", {{"000002", 70}}, {{"000002", 9}}, {"000002"},
+        {"followed fund entering the top 10 is told once",
+         {{"000002", 70}},
+         {{"000002", 9}},
+         {"000002"},
          "进入前10：第9名（2026-12-10 第70名）"},
     };
     for (const auto& c : cases) {
@@ -118,10 +131,18 @@ TEST(SignalRule, AFollowedFundsRatioCrossingOne) {
         std::array<double, 4> after;
         const char* text; // empty: no alert
     } cases[] = {
-        {"month line broken", {1.052, 1.2, 1.2, 1.2}, {0.981, 1.2, 1.2, 1.2}, "破月线 跌破 1（1.052 → 0.981）"},
+        {"month line broken",
+         {1.052, 1.2, 1.2, 1.2},
+         {0.981, 1.2, 1.2, 1.2},
+         "破月线 跌破 1（1.052 → 0.981）"},
         {"quarter line regained", {1.2, 0.9, 1.2, 1.2}, {1.2, 1.1, 1.2, 1.2}, "破季线 站上 1（0.9 → 1.1）"},
-        {"exactly 1 counts as broken", {1.2, 1.2, 1.001, 1.2}, {1.2, 1.2, 1, 1.2}, "破半年线 跌破 1（1.001 → 1）"},
-        {"two lines at once", {1.2, 1.2, 1.2, 1.1}, {0.5, 1.2, 1.2, 0.9},
+        {"exactly 1 counts as broken",
+         {1.2, 1.2, 1.001, 1.2},
+         {1.2, 1.2, 1, 1.2},
+         "破半年线 跌破 1（1.001 → 1）"},
+        {"two lines at once",
+         {1.2, 1.2, 1.2, 1.1},
+         {0.5, 1.2, 1.2, 0.9},
          "破月线 跌破 1（1.2 → 0.5）；破年线 跌破 1（1.1 → 0.9）"},
         {"moves on the same side", {1.5, 1.2, 1.2, 1.2}, {1.01, 1.2, 1.2, 1.2}, ""},
         {"a ratio without a value says nothing", {1.2, kNone, 1.2, 1.2}, {1.2, 0.5, 1.2, 1.2}, ""},
@@ -154,13 +175,16 @@ TEST(RankRule, AFollowedFundMovingByMoreThanK) {
         {"fell by 501", {{"000001", 100}}, {{"000001", 601}}, "下降 501 名：第601名（2026-12-10 第100名）"},
         {"rose by 600", {{"000001", 700}}, {{"000001", 100}}, "上升 600 名：第100名（2026-12-10 第700名）"},
         {"exactly K is not more than K", {{"000001", 100}}, {{"000001", 600}}, ""},
-        {"fell out of an archive of 1000 from 400", {{"000001", 400}}, {},
+        {"fell out of an archive of 1000 from 400",
+         {{"000001", 400}},
+         {},
          "下降超过 600 名：不在存档中（存档至第1000名）（2026-12-10 第400名）"},
         {"fell out of the archive from 600: too little is known", {{"000001", 600}}, {}, ""},
         {"unfollowed funds are not told", {{"777777", 100}}, {{"777777", 900}}, ""},
     };
     for (const auto& c : cases) {
-        const auto alerts = ArchiveAlerts(rule, Pair(Day(1000, c.previous), Day(1000, c.today)), kFollowed, {});
+        const auto alerts =
+            ArchiveAlerts(rule, Pair(Day(1000, c.previous), Day(1000, c.today)), kFollowed, {});
         if (std::string(c.text).empty()) {
             EXPECT_TRUE(alerts.empty()) << c.name;
             continue;

@@ -34,7 +34,8 @@ TEST(EstimateRule, FiresAtOrBeyondEitherThreshold) {
         {std::nullopt, ""}, // the services gave nothing for it
     };
     for (const auto& c : cases) {
-        const auto alerts = EstimateAlerts(rule, {"000001"}, {{"000001", c.change}}, {{"000001", "华夏成长"}});
+        const auto alerts =
+            EstimateAlerts(rule, {"000001"}, {{"000001", c.change}}, {{"000001", "华夏成长"}});
         if (std::string(c.text).empty()) {
             EXPECT_TRUE(alerts.empty()) << c.change.value_or(-999);
             continue;
@@ -48,7 +49,8 @@ TEST(EstimateRule, FiresAtOrBeyondEitherThreshold) {
     Rule holdings = rule;
     holdings.holdings = true;
     const std::vector<std::string> watched = WatchedCodes(holdings, {"000001", "000002", "000003"});
-    const auto alerts = EstimateAlerts(holdings, watched, {{"000001", 2.5}, {"000002", -4.0}, {"000003", 0.1}}, {});
+    const auto alerts =
+        EstimateAlerts(holdings, watched, {{"000001", 2.5}, {"000002", -4.0}, {"000003", 0.1}}, {});
     ASSERT_EQ(alerts.size(), 2u);
     EXPECT_EQ(alerts[1].code, "000002");
 }

@@ -66,8 +66,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QDBusConnection bus = QDBusConnection::sessionBus();
     StandIn standIn;
-    if (!bus.isConnected() || !bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &standIn,
-                                                  QDBusConnection::ExportAllSlots) ||
+    if (!bus.isConnected() ||
+        !bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &standIn,
+                            QDBusConnection::ExportAllSlots) ||
         !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
         std::fputs("no session bus, or the notification name is taken\n", stderr);
         return 1;

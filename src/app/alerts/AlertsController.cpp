@@ -67,7 +67,8 @@ CheckResult Notified(alerts::CheckOutcome outcome) {
 
 AlertsController::AlertsController(QWidget& window, QTabWidget& tabs)
     : QObject(&window), window_(&window), tabs_(&tabs),
-      mailbox_(std::make_shared<WorkerMailbox<AlertsController>>()), calendar_(alerts::TradingCalendar::Load()) {
+      mailbox_(std::make_shared<WorkerMailbox<AlertsController>>()),
+      calendar_(alerts::TradingCalendar::Load()) {
     mailbox_->setOwner(this);
     page_ = new AlertsPage(&tabs);
     tabs.addTab(page_, QStringLiteral("提醒"));
@@ -95,6 +96,13 @@ AlertsController::AlertsController(QWidget& window, QTabWidget& tabs)
         }
     });
 
+    // The command line's timer writes the log too: it is read again whenever the page comes up.
+    connect(&tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (tabs_ && tabs_->widget(index) == page_) {
+            showLog();
+        }
+    });
+
     QDBusConnection::sessionBus().connect(
         QString::fromLatin1(alerts::kNotificationService), QString::fromLatin1(alerts::kNotificationPath),
         QString::fromLatin1(alerts::kNotificationInterface), QStringLiteral("ActionInvoked"), this,
@@ -108,9 +116,9 @@ AlertsController::AlertsController(QWidget& window, QTabWidget& tabs)
         if (!box) {
             return;
         }
-        CheckResult result = Notified(alerts::RunArchiveRules(alerts::LoadRules().rules, day, archivePath,
-                                                              alerts::BeijingNow(),
-                                                              alerts::TradingCalendar::Load()));
+        CheckResult result =
+            Notified(alerts::RunArchiveRules(alerts::LoadRules().rules, day, archivePath,
+                                             alerts::BeijingNow(), alerts::TradingCalendar::Load()));
         box->post([result = std::move(result)](AlertsController& controller) {
             controller.deliver(result.fired, result.ids, result.serviceGaveNothing);
         });
@@ -142,7 +150,8 @@ void AlertsController::loadRules() {
 
 void AlertsController::saveRules() {
     if (!alerts::SaveRules(rules_)) {
-        page_->status()->setText(QStringLiteral("提醒规则无法写入 ") + QString::fromStdString(alerts::RulesFilePath()));
+        page_->status()->setText(QStringLiteral("提醒规则无法写入 ") +
+                                 QString::fromStdString(alerts::RulesFilePath()));
     }
 }
 
@@ -200,7 +209,8 @@ void AlertsController::addRuleFromForm() {
     if (rule.kind == alerts::RuleKind::Estimate) {
         rule.holdings = page_->holdings()->isChecked();
         rule.code = rule.holdings ? std::string() : page_->code()->text().trimmed().toStdString();
-        if (!rule.holdings && (rule.code.size() != 6 || rule.code.find_first_not_of("0123456789") != std::string::npos)) {
+        if (!rule.holdings &&
+            (rule.code.size() != 6 || rule.code.find_first_not_of("0123456789") != std::string::npos)) {
             page_->status()->setText(QStringLiteral("请填写六位基金代码，或勾选“全部持仓”。"));
             return;
         }
@@ -292,13 +302,15 @@ void AlertsController::deliver(const std::vector<alerts::Alert>& fired,
     QString status = fired.empty() ? QStringLiteral("检查完毕，没有新的提醒。")
                                    : QStringLiteral("新提醒 %1 条。").arg(fired.size());
     if (serviceGaveNothing) {
-        status = QStringLiteral("估算服务没有给出任何估算，今日估算与持仓盈亏的提醒暂无法检查，%1 分钟后再试。")
-                     .arg(kRetryMinutes);
+        status =
+            QStringLiteral("估算服务没有给出任何估算，今日估算与持仓盈亏的提醒暂无法检查，%1 分钟后再试。")
+                .arg(kRetryMinutes);
     }
     page_->status()->setText(status);
     QString notice;
     for (std::size_t k = 0; k < fired.size(); ++k) {
-        const std::optional<std::uint32_t> id = k < notificationIds.size() ? notificationIds[k] : std::nullopt;
+        const std::optional<std::uint32_t> id =
+            k < notificationIds.size() ? notificationIds[k] : std::nullopt;
         if (id) {
             notified_[*id] = fired[k];
         } else {

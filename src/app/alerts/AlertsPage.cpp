@@ -47,7 +47,8 @@ AlertsPage::AlertsPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
 
-    auto* rulesGroup = new QGroupBox(QStringLiteral("提醒规则（关注基金即 jj.txt 中的基金：【我的收益】与批量查询共用）"), this);
+    auto* rulesGroup = new QGroupBox(
+        QStringLiteral("提醒规则（关注基金即 jj.txt 中的基金：【我的收益】与批量查询共用）"), this);
     auto* rulesLayout = new QVBoxLayout(rulesGroup);
     rules_ = MakeTable({QStringLiteral("启用"), QStringLiteral("规则"), QStringLiteral("内容")}, rulesGroup);
     rules_->setObjectName(QStringLiteral("超级列表框_提醒规则"));
@@ -58,8 +59,9 @@ AlertsPage::AlertsPage(QWidget* parent) : QWidget(parent) {
     auto* form = new QHBoxLayout;
     kind_ = new QComboBox(rulesGroup);
     kind_->setObjectName(QStringLiteral("组合框_提醒类型"));
-    for (const alerts::RuleKind kind : {alerts::RuleKind::Estimate, alerts::RuleKind::Portfolio,
-                                        alerts::RuleKind::TopN, alerts::RuleKind::Signal, alerts::RuleKind::Rank}) {
+    for (const alerts::RuleKind kind :
+         {alerts::RuleKind::Estimate, alerts::RuleKind::Portfolio, alerts::RuleKind::TopN,
+          alerts::RuleKind::Signal, alerts::RuleKind::Rank}) {
         const std::string_view caption = alerts::KindCaption(kind);
         kind_->addItem(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())),
                        static_cast<int>(kind));
@@ -105,9 +107,9 @@ AlertsPage::AlertsPage(QWidget* parent) : QWidget(parent) {
 
     auto* logGroup = new QGroupBox(QStringLiteral("最近的提醒（最多 200 条；双击跳到该基金所在行）"), this);
     auto* logLayout = new QVBoxLayout(logGroup);
-    log_ = MakeTable({QStringLiteral("时间"), QStringLiteral("规则"), QStringLiteral("基金代码"),
-                      QStringLiteral("内容")},
-                     logGroup);
+    log_ = MakeTable(
+        {QStringLiteral("时间"), QStringLiteral("规则"), QStringLiteral("基金代码"), QStringLiteral("内容")},
+        logGroup);
     log_->setObjectName(QStringLiteral("超级列表框_提醒记录"));
     log_->setColumnWidth(0, 130);
     log_->setColumnWidth(1, 80);
