@@ -2,6 +2,7 @@
 
 #include "toolkit/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -25,6 +26,16 @@ constexpr std::array<KindNames, 5> kKinds = {{
     {RuleKind::Rank, "排名变化", "rank"},
 }};
 
+// The kind whose caption or word (`field`) is `name`.
+std::optional<RuleKind> KindNamed(std::string_view KindNames::*field, std::string_view name) {
+    for (const KindNames& names : kKinds) {
+        if (names.*field == name) {
+            return names.kind;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string Percent(double value) {
     return FormatNumber(value) + "%";
 }
@@ -32,39 +43,23 @@ std::string Percent(double value) {
 } // namespace
 
 std::string_view KindCaption(RuleKind kind) {
-    for (const KindNames& names : kKinds) {
-        if (names.kind == kind) {
-            return names.caption;
-        }
-    }
-    return {};
-}
-
-std::optional<RuleKind> KindOfCaption(std::string_view caption) {
-    for (const KindNames& names : kKinds) {
-        if (names.caption == caption) {
-            return names.kind;
-        }
-    }
-    return std::nullopt;
+    const auto found = std::find_if(kKinds.begin(), kKinds.end(),
+                                    [kind](const KindNames& names) { return names.kind == kind; });
+    return found == kKinds.end() ? std::string_view() : found->caption;
 }
 
 std::string_view KindWord(RuleKind kind) {
-    for (const KindNames& names : kKinds) {
-        if (names.kind == kind) {
-            return names.word;
-        }
-    }
-    return {};
+    const auto found = std::find_if(kKinds.begin(), kKinds.end(),
+                                    [kind](const KindNames& names) { return names.kind == kind; });
+    return found == kKinds.end() ? std::string_view() : found->word;
+}
+
+std::optional<RuleKind> KindOfCaption(std::string_view caption) {
+    return KindNamed(&KindNames::caption, caption);
 }
 
 std::optional<RuleKind> KindOfWord(std::string_view word) {
-    for (const KindNames& names : kKinds) {
-        if (names.word == word) {
-            return names.kind;
-        }
-    }
-    return std::nullopt;
+    return KindNamed(&KindNames::word, word);
 }
 
 bool IsTimed(RuleKind kind) {

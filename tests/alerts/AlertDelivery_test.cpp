@@ -1,9 +1,9 @@
+#include "AlertsCli.h"
 #include "alerts/AlertCheck.h"
 #include "alerts/AlertDelivery.h"
 #include "alerts/AlertLog.h"
 #include "alerts/AlertRulesFile.h"
 #include "alerts/SystemdTimer.h"
-#include "cli/CliCommands.h"
 #include "history/RankArchive.h"
 #include "lists/CodeFile.h"
 #include "platform/DataDirectory.h"
@@ -145,7 +145,7 @@ protected:
         return archive.Open(RankArchive::DefaultPath()) && archive.RecordDay(day, funds, 365);
     }
 
-    test::TempDir home;
+    fs::test::TempDir home;
 };
 
 TEST_F(AlertCheckTest, ArchiveRulesFireOncePerRuleFundAndDay) {
@@ -234,21 +234,11 @@ TEST_F(AlertCheckTest, ATimedRuleWhoseServiceGivesNothingExitsWithOne) {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     // The estimate service's key points at a closed port.
     home.write("peizhi.ini", "[服务地址]\r\n实时估值=http://127.0.0.1:9\r\n");
-    std::ostringstream out;
-    std::ostringstream err;
-    const auto run = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), {"fundscorer-cli", "alerts"});
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        out.str("");
-        err.str("");
-        return cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    };
+    test::AlertsCli cli;
+    const auto run = [&cli](std::vector<std::string> words) { return cli.Run(std::move(words)); };
     ASSERT_EQ(run({"add", "estimate", "000001", "--above", "1", "--below", "1", "--at", "14:30"}), 0);
     EXPECT_EQ(run({"check", "--no-download", "--at", "2026-12-14 14:35"}), 1);
-    EXPECT_NE(err.str().find("gave no estimate"), std::string::npos);
+    EXPECT_NE(cli.err.str().find("gave no estimate"), std::string::npos);
     // Before its time, or after the close, the rule is not due and asks nothing.
     EXPECT_EQ(run({"check", "--no-download", "--at", "2026-12-14 14:00"}), 0);
     EXPECT_EQ(run({"check", "--no-download", "--at", "2026-12-14 15:01"}), 0);

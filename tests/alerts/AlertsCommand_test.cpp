@@ -1,5 +1,5 @@
+#include "AlertsCli.h"
 #include "alerts/SystemdTimer.h"
-#include "cli/CliCommands.h"
 #include "platform/DataDirectory.h"
 #include "support/TempDir.h"
 
@@ -25,18 +25,15 @@ protected:
     }
 
     int Run(std::vector<std::string> words) {
-        words.insert(words.begin(), {"fundscorer-cli", "alerts"});
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        out.str("");
-        err.str("");
-        return cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        const int code = cli.Run(std::move(words));
+        out.str(cli.out.str());
+        err.str(cli.err.str());
+        return code;
     }
 
-    test::TempDir home;
-    test::TempDir config;
+    fs::test::TempDir home;
+    fs::test::TempDir config;
+    test::AlertsCli cli;
     std::ostringstream out;
     std::ostringstream err;
 };
