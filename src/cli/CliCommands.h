@@ -24,6 +24,10 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
 int RunHoldingsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRatingCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunTrendCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunAlertsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// After every archived download the alert rules run and notify the desktop.
+void InstallAlertListener();
 
 // True when the command line asks for a picture (--png): the chart texts
 // then need a QGuiApplication.

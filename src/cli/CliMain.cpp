@@ -33,6 +33,7 @@ constexpr Command kCommands[] = {
     {"holdings", "the stocks funds hold, with --diagnose their diagnosis and sums", &RunHoldingsCommand},
     {"rating", "a stock's analyst ratings and their score, --png the rating chart", &RunRatingCommand},
     {"trend", "a fund's last 180 net values and averages, --png the trend chart", &RunTrendCommand},
+    {"alerts", "alert rules, their check, the alert log and the systemd timer", &RunAlertsCommand},
 };
 
 void PrintUsage(std::ostream& out) {

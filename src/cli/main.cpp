@@ -17,5 +17,6 @@ int main(int argc, char** argv) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("fundscorer"));
+    fs::cli::InstallAlertListener();
     return fs::cli::RunCli(argc, argv, std::cout, std::cerr);
 }

@@ -1,6 +1,7 @@
 #include "history/DailyArchive.h"
 
 #include "history/DataDay.h"
+#include "history/DayArchived.h"
 #include "platform/IniFile.h"
 #include "platform/SettingsPath.h"
 #include "toolkit/NumberText.h"
@@ -70,6 +71,7 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     if (result.download.status == MarketDownloadStatus::Stored) {
         result.archivedDay = ArchiveRanking(result.download.topRecords, archive);
     }
+    TellDayArchived(result.archivedDay, archive.path);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui_MainWindow.h"
 
+#include "alerts/AlertsController.h"
 #include "analysis/AnalysisControllers.h"
 #include "cloud/CloudFeatures.h"
 #include "download/DownloadController.h"
@@ -138,6 +139,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     cloud_ = new CloudFeatures(*this, *ui_->高级选择夹1); // owned by this window
     new HistoryController(*this, *ui_->高级选择夹1);      // owned by this window; before the settings binding
     InstallAnalysisControllers(*this, *ui_->高级选择夹1);
+    new AlertsController(*this, *ui_->高级选择夹1); // owned by this window; adds the page 提醒 at the end
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},
                                                   filterWindow_);
     connect(ui_->高级选择夹1, &QTabWidget::currentChanged, this, &MainWindow::onPageChanged);
