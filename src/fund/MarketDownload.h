@@ -38,6 +38,9 @@ struct MarketDownloadOptions {
     // Above 0: the result keeps this many of the best funds, in the ranked
     // table's order (the daily ranking archive is written from them).
     int keepTopRecords = 0;
+    // The result keeps every rated fund in list order (the archive's
+    // whole-market snapshot is made from them).
+    bool keepAllRecords = false;
 };
 
 // The last answer and its parse, kept from one download to the next. A
@@ -68,6 +71,9 @@ struct MarketDownloadResult {
     // The first keepTopRecords funds of the ranked table, best first; empty
     // unless stored.
     std::vector<MarketFundRecord> topRecords;
+    // Every fund in list order when keepAllRecords was set; empty unless
+    // stored.
+    std::vector<MarketFundRecord> allRecords;
 };
 
 enum class DownloadStage {

@@ -2,6 +2,7 @@
 
 #include "history/RankArchive.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,12 @@ inline constexpr int kDefaultMoversShown = 20;
 // `biggest` limits the risers and fallers shown.
 RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vector<ArchivedFund>& today,
                       int top = 0, int biggest = kDefaultMoversShown);
+
+// What to tell the user when the two compared days were ranked with
+// different weights (RankArchive::Weights of each): part of the moves is
+// then the weights' doing. Empty when both used the same, or neither day
+// kept its weights.
+std::string WeightsChangeNote(const std::optional<std::string>& previous,
+                              const std::optional<std::string>& today);
 
 } // namespace fs

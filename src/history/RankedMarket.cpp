@@ -1,10 +1,11 @@
 #include "history/RankedMarket.h"
 
+#include "history/RankArchive.h"
+
 #include "fund/FundTable.h"
 #include "platform/TableStore.h"
 
 #include <filesystem>
-#include <map>
 
 namespace fs {
 
@@ -19,21 +20,12 @@ int RankedMarket::IndexOf(const std::string& code) const {
 }
 
 std::string RankedMarket::DataDay() const {
-    std::map<std::string, int> counts;
+    std::vector<std::string_view> dates;
+    dates.reserve(funds.size());
     for (const RankedFund& fund : funds) {
-        if (!fund.netDate.empty()) {
-            ++counts[fund.netDate];
-        }
+        dates.push_back(fund.netDate);
     }
-    std::string day;
-    int most = 0;
-    for (const auto& [date, count] : counts) {
-        if (count >= most) {
-            day = date;
-            most = count;
-        }
-    }
-    return day;
+    return MostCommonDate(dates);
 }
 
 std::vector<PeriodReturns> RankedMarket::Returns() const {
