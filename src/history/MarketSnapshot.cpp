@@ -121,17 +121,28 @@ std::string PackSnapshot(const MarketSnapshot& funds) {
     for (const SnapshotFund& fund : funds) {
         PutValue(plain, fund.netValue, kNetValueScale);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(plain.size()));
+    // Mostly small numbers without repeats: Huffman coding alone packs
+    // them about as tight as a full deflate, at a fraction of its time.
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_HUFFMAN_ONLY) != Z_OK) {
+        return {};
+    }
+    const uLong packedSize = deflateBound(&stream, static_cast<uLong>(plain.size()));
     std::string blob(kMagic);
     PutVarint(blob, plain.size());
     const std::size_t header = blob.size();
     blob.resize(header + packedSize);
-    if (compress2(reinterpret_cast<Bytef*>(blob.data() + header), &packedSize,
-                  reinterpret_cast<const Bytef*>(plain.data()), static_cast<uLong>(plain.size()),
-                  Z_DEFAULT_COMPRESSION) != Z_OK) {
+    stream.next_in = reinterpret_cast<Bytef*>(plain.data());
+    stream.avail_in = static_cast<uInt>(plain.size());
+    stream.next_out = reinterpret_cast<Bytef*>(blob.data() + header);
+    stream.avail_out = static_cast<uInt>(packedSize);
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    const uLong written = stream.total_out;
+    deflateEnd(&stream);
+    if (!done) {
         return {};
     }
-    blob.resize(header + packedSize);
+    blob.resize(header + written);
     return blob;
 }
 

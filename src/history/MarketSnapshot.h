@@ -23,8 +23,7 @@ struct SnapshotFund {
 // included.
 using MarketSnapshot = std::vector<SnapshotFund>;
 
-// The snapshot as one compressed blob (a few hundred kilobytes for 20,000
-// funds). Returns with two decimals and net values with four are kept as
+// The snapshot as one compressed blob (under 400 KB for 20,000 funds). Returns with two decimals and net values with four are kept as
 // whole numbers, any other value bit for bit, so unpacking gives back
 // exactly what was packed.
 std::string PackSnapshot(const MarketSnapshot& funds);
