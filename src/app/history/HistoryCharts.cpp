@@ -344,13 +344,15 @@ void CumulativeChart::paintEvent(QPaintEvent* /*event*/) {
                          QString::number(step, 'g', 6) + QStringLiteral("%"));
     }
     DrawDayLabels(painter, area, plot.bottom(), points, days_, xOf);
-    // The tested weights in the rising colour, the baselines in blue and grey.
-    const QColor colours[] = {RiseColour(), QColor(0x1f, 0x6f, 0xd0), QColor(0x80, 0x80, 0x80)};
+    // The tested weights in the rising colour, the baselines in blue and
+    // dashed grey: where the default weights are the tested ones, the dashes
+    // run over the tested line and both stay visible.
+    const QPen pens[] = {QPen(RiseColour(), 2), QPen(QColor(0x1f, 0x6f, 0xd0), 2),
+                         QPen(QColor(0x80, 0x80, 0x80), 2, Qt::DashLine)};
     int legendLeft = area.left() + kAxisWidth;
     for (int s = 0; s < series_.size(); ++s) {
         const Series& one = series_[s];
-        const QColor colour = colours[s % 3];
-        painter.setPen(QPen(colour, 2));
+        painter.setPen(pens[s % 3]);
         painter.drawPath(LineThrough(one.values, xOf, [&](double value) { return yOf((value - 1) * 100); }));
         const QString legend =
             one.values.isEmpty()
