@@ -1,16 +1,20 @@
 // The ranking archive's costs. Goals: archiving the best funds of a
 // 20,000-fund day adds at most 20% to the download (about 135 ms for the
-// whole road, so under 27 ms); the ±10% rank band of one fund (200
-// re-rankings of 20,000 funds) under 1 s on two cores; a backtest over 250
-// archived days of 1000 funds, read from history.db, under 2 s.
+// whole road, so under 27 ms), and its whole-market snapshot at most 10%
+// of it (under 13.5 ms, at most 400 KB); the ±10% rank band of one fund
+// (200 re-rankings of 20,000 funds) under 1 s on two cores; a backtest over
+// 250 archived days of 20,000 funds, read from history.db, re-ranked and
+// tested, under 5 s on two cores.
 
 #include "history/Backtest.h"
 #include "history/DailyArchive.h"
+#include "history/MarketSnapshot.h"
 #include "history/RankArchive.h"
 #include "history/RankBand.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -54,33 +58,63 @@ std::string Code(int k) {
     return text;
 }
 
-// The best records of a download, as StoreMarket hands them over.
-std::vector<fs::MarketFundRecord> BestRecords(int count) {
+// Returns as the list gives them: two decimals.
+float Return(Numbers& numbers, double range) {
+    return static_cast<float>(std::round(numbers.Percent(range) * 100) / 100);
+}
+
+// Every record of a whole-market download in list order, as StoreMarket
+// hands them over: returns with two decimals, net values with four.
+std::vector<fs::MarketFundRecord> MarketRecords(int count, std::uint64_t day = 0) {
     Numbers numbers;
+    for (std::uint64_t k = 0; k < day; ++k) {
+        numbers.Percent(1);
+    }
+    const fs::RankingWeights weights = fs::DefaultRankingWeights();
     std::vector<fs::MarketFundRecord> records(static_cast<std::size_t>(count));
     for (int k = 0; k < count; ++k) {
         fs::MarketFundRecord& record = records[static_cast<std::size_t>(k)];
         record.code = Code(k);
-        record.netValue = 1 + numbers.Percent(0.5);
+        record.netValue = 1 + std::round(numbers.Percent(0.5) * 10000) / 10000;
         record.netDate = "2026-12-11";
-        record.rating = {900 - k / 30, 60, 840 - k / 30, 5};
+        const double ranges[7] = {8, 20, 40, 60, 90, 150, 300};
+        for (std::size_t period = 0; period < 7; ++period) {
+            record.returns[period] = Return(numbers, ranges[period]);
+        }
+        record.returnGiven.fill(true);
+        record.rating =
+            fs::FundScoring::Rate(fs::ReturnsFromNumbers(record.returns), weights.score, weights.amplitude);
         record.ratios = {1.1, 0.9, 1.02, 0.97};
     }
     return records;
 }
 
-// One day into the archive: the rows, the transaction, the old days out.
+// One whole-market day into the archive: the best 1000 rows, the weights,
+// the snapshot, the transaction, the old days out.
 void BM_ArchiveOneDay(benchmark::State& state) {
     const ScratchFolder folder;
-    const std::vector<fs::MarketFundRecord> best = BestRecords(static_cast<int>(state.range(0)));
+    const std::vector<fs::MarketFundRecord> market = MarketRecords(kMarketFunds);
     fs::DailyArchiveSettings settings;
     settings.path = folder.File("history.db");
-    settings.topCount = static_cast<int>(state.range(0));
+    settings.topCount = 1000;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(fs::ArchiveRanking(best, settings));
+        benchmark::DoNotOptimize(fs::ArchiveMarket(market, fs::DefaultRankingWeights(), settings));
     }
 }
-BENCHMARK(BM_ArchiveOneDay)->Arg(1000)->Arg(kMarketFunds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArchiveOneDay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The snapshot's part of that: picked out of the records and compressed.
+void BM_SnapshotOfADay(benchmark::State& state) {
+    const std::vector<fs::MarketFundRecord> market = MarketRecords(kMarketFunds);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string packed = fs::PackSnapshot(fs::SnapshotOf(market, "2026-12-11"));
+        bytes = packed.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["KB"] = static_cast<double>(bytes) / 1024;
+}
+BENCHMARK(BM_SnapshotOfADay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RankBandOfOneFund(benchmark::State& state) {
     Numbers numbers;
@@ -99,39 +133,41 @@ void BM_RankBandOfOneFund(benchmark::State& state) {
 }
 BENCHMARK(BM_RankBandOfOneFund)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 250 archived days of 1000 funds: read from the file and tested.
+// 250 archived days of 20,000 funds: read from the file, every day
+// re-ranked with the tested and the default weights, and tested.
 void BM_BacktestOf250Days(benchmark::State& state) {
     const ScratchFolder folder;
     {
         fs::RankArchive archive;
         archive.Open(folder.File("history.db"));
-        Numbers numbers;
         for (int day = 0; day < 250; ++day) {
             const std::string date = "2026-" + std::to_string(10 + day / 28 % 3) + "-" +
                                      std::to_string(10 + day % 28) + "/" + std::to_string(day);
-            std::vector<fs::ArchivedFund> funds(1000);
-            for (int k = 0; k < 1000; ++k) {
-                // The same 1000 funds every day, in another order: every
-                // day's top funds are still there when they are sold.
-                funds[static_cast<std::size_t>(k)].code = Code((k * 7 + day * 13) % 1000);
-                funds[static_cast<std::size_t>(k)].rank = k + 1;
-                funds[static_cast<std::size_t>(k)].netValue = 1 + numbers.Percent(0.3);
-                funds[static_cast<std::size_t>(k)].netDate = date;
+            std::vector<fs::MarketFundRecord> market =
+                MarketRecords(kMarketFunds, static_cast<std::uint64_t>(day));
+            for (fs::MarketFundRecord& record : market) {
+                record.netDate = date;
             }
-            archive.RecordDay(date, funds, 365);
+            fs::ArchiveDay record;
+            record.day = date;
+            record.datedFunds = kMarketFunds;
+            record.snapshot = fs::PackSnapshot(fs::SnapshotOf(market, date));
+            archive.Record(record, 365);
         }
     }
+    fs::BacktestOptions options;
+    options.tested.score.values[4] = 3; // other weights than the defaults: both rankings are made
     for (auto _ : state) {
         fs::RankArchive archive;
         archive.Open(folder.File("history.db"));
-        const fs::BacktestResult result = fs::RunBacktest(archive.NetValuesByDay(), 20, 5);
-        if (result.days.size() != 245) {
+        const fs::BacktestResult result = fs::RunBacktest(archive.Snapshots(), options);
+        if (result.testDays != 245) {
             state.SkipWithError("not every day was tested");
             break;
         }
-        benchmark::DoNotOptimize(result.meanExcess);
+        benchmark::DoNotOptimize(result.strategies.front().meanExcess);
     }
 }
-BENCHMARK(BM_BacktestOf250Days)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BacktestOf250Days)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

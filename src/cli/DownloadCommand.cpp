@@ -4,6 +4,7 @@
 #include "fund/MarketDownload.h"
 #include "fund/MarketListEndpoints.h"
 #include "history/DailyArchive.h"
+#include "history/RankingWeights.h"
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
 
@@ -15,13 +16,18 @@ namespace fs::cli {
 namespace {
 
 void PrintDownloadUsage(std::ostream& out) {
-    out << "Usage: fundscorer-cli download [--type N]\n\n"
+    out << "Usage: fundscorer-cli download [--type N] [--default-weights]\n\n"
            "Downloads the fund list of type N from the fund-list service (the \"基金列表\" key of\n"
            "the \"服务地址\" section of peizhi.ini, else the public service), scores every fund\n"
-           "with the default weights, caps implausible returns with the settings page's\n"
-           "default limits, and replaces jijindata.edb and paixudata.edb in the data directory.\n"
-           "The best funds of the new ranking (settings 每日榜存档数量, default 1000; 0 keeps\n"
-           "none) go into history.db under their net-value date, at most 每日榜存档天数 days.\n"
+           "with the weights of peizhi.ini's section 权重 as the window does (a key it lacks\n"
+           "keeps its default; --default-weights takes the defaults throughout), caps\n"
+           "implausible returns with the settings page's default limits, and replaces\n"
+           "jijindata.edb and paixudata.edb in the data directory.\n"
+           "A download of the whole market (type 0) also goes into history.db under its\n"
+           "net-value date, only the funds of that date: the best of them (settings\n"
+           "每日榜存档数量, default 1000; 0 keeps none), the weights and a snapshot of all of\n"
+           "them, at most 每日榜存档天数 days; a day is only replaced by data holding at least\n"
+           "as many funds of its date. Other types leave the archive alone.\n"
            "Prints \"downloaded <n> funds in <seconds> s\"; on failure the reason goes to\n"
            "standard error and the tables stay as they were.\n\n"
            "Types: 0 全部基金 (default), 1 股票型, 2 混合型, 3 债券型, 4 货币型, 5 理财型,\n"
@@ -32,6 +38,7 @@ void PrintDownloadUsage(std::ostream& out) {
 
 int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
     MarketDownloadOptions options;
+    bool defaultWeights = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -39,6 +46,10 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
             return 0;
         }
         std::optional<std::string> typeText;
+        if (arg == "--default-weights") {
+            defaultWeights = true;
+            continue;
+        }
         if (arg == "--type") {
             if (i + 1 == args.size()) {
                 err << "fundscorer-cli download: --type needs a number from 0 to 11\n";
@@ -59,8 +70,9 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
         }
         options.typeIndex = *type;
     }
-    options.scoreWeights = WeightsFromTexts(kDefaultScoreWeightTexts);
-    options.amplitudeWeights = WeightsFromTexts(kDefaultAmplitudeWeightTexts);
+    const RankingWeights weights = defaultWeights ? DefaultRankingWeights() : RankingWeightsFromFile();
+    options.scoreWeights = weights.score;
+    options.amplitudeWeights = weights.amplitude;
 
     // Both tables are replaced as a whole, so neither is read first.
     options.openRankedTable = false;
@@ -77,8 +89,19 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
     if (!result.memberWarning.empty()) {
         err << "fundscorer-cli download: " << result.memberWarning << "\n";
     }
-    if (archived.archivedDay.empty() && !result.topRecords.empty()) {
+    switch (archived.archive.status) {
+    case ArchiveStatus::Written:
+    case ArchiveStatus::NotWholeMarket:
+    case ArchiveStatus::Off:
+        break;
+    case ArchiveStatus::KeptFuller:
+        err << "fundscorer-cli download: history.db keeps its " << archived.archive.day
+            << ": it holds more funds of that date than this download (" << archived.archive.datedFunds
+            << ")\n";
+        break;
+    case ArchiveStatus::Failed:
         err << "fundscorer-cli download: the day could not be kept in the ranking archive history.db\n";
+        break;
     }
     return 0;
 }

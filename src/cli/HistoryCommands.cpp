@@ -7,6 +7,7 @@
 #include "history/RankBand.h"
 #include "history/RankMoves.h"
 #include "history/RankedMarket.h"
+#include "history/RankingWeights.h"
 #include "history/ScoreExplanation.h"
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
@@ -123,7 +124,7 @@ std::string ReturnText(float value) {
 
 // Percent figures rounded to 4 decimals: enough to check by hand.
 std::string Percent(double value) {
-    return FormatNumber(std::round(value * 10000) / 10000);
+    return FormatNumber(std::round(value * 10000) / 10000 + 0.0); // never "-0"
 }
 
 void PrintHistoryUsage(std::ostream& out) {
@@ -139,12 +140,14 @@ void PrintMovesUsage(std::ostream& out) {
            "(default: every archived fund) and the biggest risers and fallers among the\n"
            "funds in both. Columns: change, code, name (from the local fund table),\n"
            "rank, previous rank, places gained.\n"
-           "Exit 1 when the archive holds fewer than two days.\n";
+           "Standard error names the two days, and says so when they were ranked with\n"
+           "different weights. Exit 1 when the archive holds fewer than two days.\n";
 }
 
 void PrintExplainUsage(std::ostream& out) {
     out << "Usage: fundscorer-cli explain CODE [--band]\n\n"
-           "Shows how the fund's score and amplitude come about with the default weights,\n"
+           "Shows how the fund's score and amplitude come about with the weights of\n"
+           "peizhi.ini's section 权重 (the defaults where it has none), as the download ranks,\n"
            "period by period: the return, what the period adds to the score's running sum\n"
            "(truncations included) and what each pair of neighbouring periods adds to the\n"
            "amplitude's. The summary lines follow: the sums, the scaled results and the rank.\n"
@@ -154,13 +157,23 @@ void PrintExplainUsage(std::ostream& out) {
 }
 
 void PrintBacktestUsage(std::ostream& out) {
-    out << "Usage: fundscorer-cli backtest [--top K] [--hold D]\n\n"
-           "For every archived day with at least D later archived days (default 5), the\n"
-           "average net-value change in percent of the top K funds (default 20) over the next\n"
-           "D archived days against that of every archived fund of the day. One line per\n"
-           "day, then the mean excess return, the share of days it was positive and the\n"
-           "worst day. A fund not archived on the later day counts in neither average.\n"
-           "Exit 1 when the archive holds too few days.\n";
+    out << "Usage: fundscorer-cli backtest [--top K] [--hold D] [--weights W1,...,W16]\n\n"
+           "Re-ranks every archived day from its whole-market snapshot and buys the first K\n"
+           "funds (default 20) for D archived days (default 5). A test day is an archived day\n"
+           "with a snapshot whose D-th later archived day has one too; its universe is the\n"
+           "funds with a net value on both days. Three strategies: 当前权重 ranks with the\n"
+           "weights of peizhi.ini's section 权重 (or --weights: the eight score weights, then\n"
+           "the eight amplitude weights, as on the 算法 page), 一年最高 takes last year's\n"
+           "winners (by 一年 alone), 默认权重 ranks with the default weights.\n"
+           "Prints a heading line and one line per strategy, tab-separated:\n"
+           "  天数        test days\n"
+           "  平均超额    mean of the picks' forward change minus the universe's, in percent\n"
+           "  正超额比例  percent of the days with a positive excess\n"
+           "  最差一天    the lowest excess of a day\n"
+           "  平均分位    the picks' mean forward percentile (0 = best, 50 = median)\n"
+           "  最大回撤    maximum drawdown in percent of holding the picks in turn\n"
+           "Days archived without a snapshot are skipped with a notice on standard error.\n"
+           "Exit 1 when no day can be tested.\n";
 }
 
 } // namespace
@@ -240,6 +253,10 @@ int RunMovesCommand(const Arguments& args, std::ostream& out, std::ostream& err)
     print("上升", moves.risers);
     print("下降", moves.fallers);
     err << "比较 " << previousDay << " → " << today << "\n";
+    if (const std::string note = WeightsChangeNote(archive.Weights(previousDay), archive.Weights(today));
+        !note.empty()) {
+        err << note << "\n";
+    }
     return 0;
 }
 
@@ -267,8 +284,10 @@ int RunExplainCommand(const Arguments& args, std::ostream& out, std::ostream& er
             << " is not in the ranked table; download first\n";
         return kTooFewDays;
     }
-    const ScoringWeights scoreWeights = WeightsFromTexts(kDefaultScoreWeightTexts);
-    const ScoringWeights amplitudeWeights = WeightsFromTexts(kDefaultAmplitudeWeightTexts);
+    // The weights the command-line download ranks with.
+    const RankingWeights weights = RankingWeightsFromFile();
+    const ScoringWeights& scoreWeights = weights.score;
+    const ScoringWeights& amplitudeWeights = weights.amplitude;
     const RankedFund& fund = market.funds[static_cast<std::size_t>(index)];
     const ScoreExplanation explanation = ExplainScore(fund.returns, scoreWeights, amplitudeWeights);
 
@@ -307,8 +326,20 @@ int RunExplainCommand(const Arguments& args, std::ostream& out, std::ostream& er
 }
 
 int RunBacktestCommand(const Arguments& args, std::ostream& out, std::ostream& err) {
+    // The weights are sixteen numbers, not one: taken out before the rest.
+    Arguments rest;
+    std::optional<std::string> weightsText;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--weights" && i + 1 < args.size()) {
+            weightsText = args[++i];
+        } else if (args[i].rfind("--weights=", 0) == 0) {
+            weightsText = args[i].substr(10);
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
     ParsedArguments parsed;
-    if (!Parse(args, "backtest", {"--top", "--hold"}, {}, 0, parsed, err)) {
+    if (!Parse(rest, "backtest", {"--top", "--hold"}, {}, 0, parsed, err)) {
         PrintBacktestUsage(err);
         return kBadArguments;
     }
@@ -316,28 +347,44 @@ int RunBacktestCommand(const Arguments& args, std::ostream& out, std::ostream& e
         PrintBacktestUsage(out);
         return 0;
     }
-    const int top = parsed.Option("--top").value_or(kDefaultBacktestTop);
-    const int hold = parsed.Option("--hold").value_or(kDefaultBacktestHold);
+    BacktestOptions options;
+    options.top = parsed.Option("--top").value_or(kDefaultBacktestTop);
+    options.hold = parsed.Option("--hold").value_or(kDefaultBacktestHold);
+    options.tested = RankingWeightsFromFile();
+    if (weightsText) {
+        const std::optional<RankingWeights> weights = ParseRankingWeights(*weightsText);
+        if (!weights) {
+            err << "fundscorer-cli backtest: --weights needs sixteen numbers separated by commas\n";
+            return kBadArguments;
+        }
+        options.tested = *weights;
+    }
     RankArchive archive;
     if (!OpenArchive(archive, "backtest", err)) {
         return kTooFewDays;
     }
-    const std::vector<ArchivedDayValues> days = archive.NetValuesByDay();
-    const BacktestResult result = RunBacktest(days, top, hold);
+    const BacktestResult result = RunBacktest(archive.Snapshots(), options);
+    if (result.daysWithoutSnapshot > 0) {
+        err << "fundscorer-cli backtest: " << result.daysWithoutSnapshot << " of " << result.archivedDays
+            << " archived days have no whole-market snapshot (archived before snapshots were kept) and are "
+               "skipped\n";
+    }
     if (result.Empty()) {
-        err << "fundscorer-cli backtest: the ranking archive holds " << days.size() << " day(s); holding "
-            << hold << " days needs at least " << hold + 1 << " days with net values\n";
+        err << "fundscorer-cli backtest: no day can be tested: holding " << options.hold
+            << " days needs two archived days with snapshots " << options.hold << " archived days apart\n";
         return kTooFewDays;
     }
-    out << "日期\t卖出日期\t前" << top << "平均%\t全部平均%\t超额%\t前" << top << "基金数\t全部基金数\n";
-    for (const BacktestDay& day : result.days) {
-        out << day.day << '\t' << day.exitDay << '\t' << Percent(day.topChange) << '\t'
-            << Percent(day.marketChange) << '\t' << Percent(day.excess) << '\t' << day.topFunds << '\t'
-            << day.marketFunds << '\n';
+    const StrategyResult& first = result.strategies.front();
+    err << "回测 " << first.days.front().day << " → " << first.days.back().exitDay << "：买入前 "
+        << options.top << " 名，持有 " << options.hold << " 个存档日；当前权重 "
+        << RankingWeightsText(options.tested) << "\n";
+    out << "策略\t天数\t平均超额\t正超额比例\t最差一天\t平均分位\t最大回撤\n";
+    for (const StrategyResult& strategy : result.strategies) {
+        out << StrategyName(strategy.strategy) << '\t' << strategy.days.size() << '\t'
+            << Percent(strategy.meanExcess) << '\t' << Percent(strategy.positiveShare * 100) << '\t'
+            << Percent(strategy.worst.excess) << '\t' << Percent(strategy.meanPercentile) << '\t'
+            << Percent(strategy.maxDrawdown) << '\n';
     }
-    out << "\n平均超额%\t为正天数比例\t最差日\t最差日超额%\t天数\n";
-    out << Percent(result.meanExcess) << '\t' << Percent(result.positiveShare) << '\t' << result.worst.day
-        << '\t' << Percent(result.worst.excess) << '\t' << result.days.size() << '\n';
     return 0;
 }
 

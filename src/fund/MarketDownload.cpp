@@ -377,6 +377,9 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
     if (options.keepTopRecords > 0) {
         result.topRecords = BestRecords(records, options.keepTopRecords);
     }
+    if (options.keepAllRecords) {
+        result.allRecords = std::move(records);
+    }
     result.seconds = SecondsSince(start);
     return result;
 }

@@ -38,6 +38,9 @@ struct MarketDownloadOptions {
     // Above 0: the result keeps this many of the best funds, in the ranked
     // table's order (the daily ranking archive is written from them).
     int keepTopRecords = 0;
+    // The result keeps every rated fund in list order (the archive's
+    // whole-market snapshot is made from them).
+    bool keepAllRecords = false;
 };
 
 // The last answer and its parse, kept from one download to the next. A
@@ -71,6 +74,9 @@ struct MarketDownloadResult {
     // Not empty when the list's entries carried other members than expected:
     // the warning to show once (the values were read by their names).
     std::string memberWarning;
+    // Every fund in list order when keepAllRecords was set; empty unless
+    // stored.
+    std::vector<MarketFundRecord> allRecords;
 };
 
 enum class DownloadStage {

@@ -51,6 +51,7 @@ MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
     auto& returns = record.returns;
     for (std::size_t period = 0; period < returns.size(); ++period) {
         returns[period] = NumberOf(texts.returns[period]);
+        record.returnGiven[period] = texts.returns[period].find_first_of("0123456789") != std::string::npos;
     }
     if (capEnabled_) {
         // A replaced return reads as its replacement box's text would.

@@ -22,6 +22,8 @@ struct MarketFundRecord {
     std::string netDate;             // field 16
     FundScoring::Rating rating;      // fields 12–15
     MomentumRatios ratios;           // fields 17–20
+    // Which returns the answer gave (a text with a digit); the others are 0.
+    std::array<bool, 7> returnGiven{};
 };
 
 // The texts the answer gives for one fund, read from its entry (the node at

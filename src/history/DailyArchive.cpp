@@ -7,6 +7,7 @@
 #include "toolkit/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace fs {
@@ -49,27 +50,108 @@ std::vector<ArchivedFund> ArchivedFundsOf(const std::vector<MarketFundRecord>& b
     return funds;
 }
 
-std::string ArchiveRanking(const std::vector<MarketFundRecord>& best, const DailyArchiveSettings& settings) {
-    if (best.empty() || settings.topCount <= 0) {
-        return {};
+namespace {
+
+// The ranked table's order among the funds of one date: composite highest
+// first, ties in list order, as the table's stable sort leaves them.
+std::vector<MarketFundRecord> BestOfDay(const std::vector<MarketFundRecord>& market, const std::string& day,
+                                        int keep) {
+    std::vector<const MarketFundRecord*> dated;
+    for (const MarketFundRecord& record : market) {
+        if (record.netDate == day) {
+            dated.push_back(&record);
+        }
     }
-    const std::vector<ArchivedFund> funds = ArchivedFundsOf(best);
-    const std::string day = DataDayOf(funds);
+    const auto count = std::min(dated.size(), static_cast<std::size_t>(std::max(keep, 0)));
+    std::stable_sort(dated.begin(), dated.end(), [](const MarketFundRecord* a, const MarketFundRecord* b) {
+        return a->rating.composite > b->rating.composite;
+    });
+    std::vector<MarketFundRecord> best;
+    best.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        best.push_back(*dated[k]);
+    }
+    return best;
+}
+
+} // namespace
+
+MarketSnapshot SnapshotOf(const std::vector<MarketFundRecord>& market, const std::string& day) {
+    MarketSnapshot snapshot;
+    snapshot.reserve(market.size());
+    for (const MarketFundRecord& record : market) {
+        if (record.netDate == day && std::isfinite(record.netValue) && record.netValue > 0) {
+            SnapshotFund fund{record.code, ReturnsFromNumbers(record.returns), record.netValue};
+            for (std::size_t period = 0; period < fund.returns.size(); ++period) {
+                if (!record.returnGiven[period]) {
+                    fund.returns[period] = std::numeric_limits<float>::quiet_NaN();
+                }
+            }
+            snapshot.push_back(std::move(fund));
+        }
+    }
+    return snapshot;
+}
+
+MarketArchiveResult ArchiveMarket(const std::vector<MarketFundRecord>& market, const RankingWeights& weights,
+                                  const DailyArchiveSettings& settings) {
+    MarketArchiveResult result;
+    if (settings.topCount <= 0) {
+        return result;
+    }
+    result.status = ArchiveStatus::Failed;
+    result.day = DataDayOf(market);
+    if (result.day.empty()) {
+        return result;
+    }
+    ArchiveDay record;
+    record.day = result.day;
+    record.funds = ArchivedFundsOf(BestOfDay(market, result.day, settings.topCount));
+    record.datedFunds =
+        static_cast<int>(std::count_if(market.begin(), market.end(), [&result](const MarketFundRecord& fund) {
+            return fund.netDate == result.day;
+        }));
+    result.datedFunds = record.datedFunds;
+    record.weights = RankingWeightsText(weights);
+    record.snapshot = PackSnapshot(SnapshotOf(market, result.day));
     RankArchive archive;
-    if (day.empty() || !archive.Open(settings.path) || !archive.RecordDay(day, funds, settings.keepDays)) {
-        return {};
+    if (!archive.Open(settings.path)) {
+        return result;
     }
-    return day;
+    switch (archive.Record(record, settings.keepDays)) {
+    case RecordOutcome::Written:
+        result.status = ArchiveStatus::Written;
+        break;
+    case RecordOutcome::KeptFuller:
+        result.status = ArchiveStatus::KeptFuller;
+        break;
+    case RecordOutcome::Failed:
+        break;
+    }
+    return result;
 }
 
 ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloadSession& session,
                                     TableStore& store, const DailyArchiveSettings& archive,
                                     const DownloadMonitor& monitor) {
+    // Only the whole market makes a day: a narrower list would replace it
+    // with a part of it.
+    const bool wholeMarket = options.typeIndex == kWholeMarketType;
     options.keepTopRecords = std::max(options.keepTopRecords, archive.topCount);
+    options.keepAllRecords = options.keepAllRecords || (wholeMarket && archive.topCount > 0);
     ArchivedDownload result;
     result.download = DownloadMarket(options, session, store, monitor);
-    if (result.download.status == MarketDownloadStatus::Stored) {
-        result.archivedDay = ArchiveRanking(result.download.topRecords, archive);
+    if (result.download.status != MarketDownloadStatus::Stored) {
+        return result;
+    }
+    if (!wholeMarket) {
+        result.archive.status = ArchiveStatus::NotWholeMarket;
+    } else {
+        result.archive = ArchiveMarket(result.download.allRecords,
+                                       {options.scoreWeights, options.amplitudeWeights}, archive);
+    }
+    if (result.archive.status == ArchiveStatus::Written) {
+        result.archivedDay = result.archive.day;
     }
     TellDayArchived(result.archivedDay, archive.path);
     return result;

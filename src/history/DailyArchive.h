@@ -1,7 +1,9 @@
 #pragma once
 
 #include "fund/MarketDownload.h"
+#include "history/MarketSnapshot.h"
 #include "history/RankArchive.h"
+#include "history/RankingWeights.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +21,8 @@ struct DailyArchiveSettings {
 };
 
 inline constexpr int kMaxKeepDays = 365;
+// 组合框1's 全部基金: the only fund type whose downloads are archived.
+inline constexpr int kWholeMarketType = 0;
 inline constexpr std::string_view kArchiveSettingsSection = "设置";
 inline constexpr std::string_view kArchiveTopCountKey = "每日榜存档数量";
 inline constexpr std::string_view kArchiveKeepDaysKey = "每日榜存档天数";
@@ -36,18 +40,45 @@ DailyArchiveSettings ArchiveSettingsFromFile();
 // The archive rows of the best records of a download, ranks 1, 2, ….
 std::vector<ArchivedFund> ArchivedFundsOf(const std::vector<MarketFundRecord>& best);
 
-// Writes the best records as their data day into the archive; the day
-// written, empty when nothing was (no records, no date, archive unusable).
-std::string ArchiveRanking(const std::vector<MarketFundRecord>& best, const DailyArchiveSettings& settings);
+// What became of a download in the archive.
+enum class ArchiveStatus {
+    Written,
+    NotWholeMarket, // a narrower fund type: the archive is not touched
+    KeptFuller,     // the archived day holds more funds of its date: kept
+    Off,            // the archive is switched off (每日榜存档数量 0)
+    Failed,         // no date, or the archive could not be written
+};
+
+struct MarketArchiveResult {
+    ArchiveStatus status = ArchiveStatus::Off;
+    std::string day;    // the data day the download belongs to; empty without dates
+    int datedFunds = 0; // funds of the whole market carrying that date
+};
+
+// Archives a whole-market download (every fund, in list order) under its
+// data day: the net-value date most funds carry (the later one on a tie).
+// Only the funds of that date go in, so a download in the middle of the
+// evening release never mixes two days: the best settings.topCount of them
+// in the ranked table's order (ranks 1, 2, … among them), the weights
+// they were ranked with, and the snapshot of all of them with a net value.
+// An archived day is only replaced by data holding at least as many funds
+// of its date.
+MarketArchiveResult ArchiveMarket(const std::vector<MarketFundRecord>& market, const RankingWeights& weights,
+                                  const DailyArchiveSettings& settings);
+
+// The snapshot rows of the funds of `day` with a net value, in list order.
+MarketSnapshot SnapshotOf(const std::vector<MarketFundRecord>& market, const std::string& day);
 
 struct ArchivedDownload {
     MarketDownloadResult download;
+    MarketArchiveResult archive;
     std::string archivedDay; // empty when the archive was not written
 };
 
 // The download every caller runs: DownloadMarket, and after a stored
-// download the best funds of the new ranking go into the archive. Blocks;
-// run it off the UI thread.
+// download of the whole market (type 0) the new ranking goes into the
+// archive (ArchiveMarket) with the download's weights; narrower types leave
+// it alone. Blocks; run it off the UI thread.
 ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloadSession& session,
                                     TableStore& store, const DailyArchiveSettings& archive,
                                     const DownloadMonitor& monitor = {});

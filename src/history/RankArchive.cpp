@@ -27,7 +27,17 @@ constexpr const char* kSchema =
     " net_value REAL,"
     " net_date TEXT NOT NULL,"
     " PRIMARY KEY (day, rank)) WITHOUT ROWID;"
-    "CREATE INDEX IF NOT EXISTS funds_by_code ON funds (code, day);";
+    "CREATE INDEX IF NOT EXISTS funds_by_code ON funds (code, day);"
+    "CREATE TABLE IF NOT EXISTS snapshots ("
+    " day TEXT PRIMARY KEY,"
+    " data BLOB NOT NULL) WITHOUT ROWID;";
+
+// Columns of `days` added later; an archive from before them gains them on
+// opening, its old days NULL there.
+constexpr const char* kAddedDayColumns[][2] = {
+    {"dated_funds", "ALTER TABLE days ADD COLUMN dated_funds INTEGER;"},
+    {"weights", "ALTER TABLE days ADD COLUMN weights TEXT;"},
+};
 
 constexpr const char* kFundColumns = "rank, code, composite, score, amplitude, grade, break_month, "
                                      "break_quarter, break_half_year, break_year, net_value, net_date";
@@ -86,6 +96,25 @@ bool Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool HasDayColumn(sqlite3* db, std::string_view column) {
+    Statement query(db, "SELECT name FROM pragma_table_info('days');");
+    while (query && query.Step()) {
+        if (query.Text(0) == column) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AddMissingColumns(sqlite3* db) {
+    for (const auto& [column, sql] : kAddedDayColumns) {
+        if (!HasDayColumn(db, column) && !Exec(db, sql)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Reads the fund columns of kFundColumns from `first` on.
 ArchivedFund ReadFund(const Statement& row, int first) {
     ArchivedFund fund;
@@ -126,8 +155,8 @@ bool RankArchive::Open(const std::string& path) {
     sqlite3_busy_timeout(db, 5000);
     // The write-ahead log keeps every committed day through a kill and lets
     // a dialog read while a download writes.
-    const bool ready =
-        Exec(db, "PRAGMA journal_mode=WAL;") && Exec(db, "PRAGMA synchronous=NORMAL;") && Exec(db, kSchema);
+    const bool ready = Exec(db, "PRAGMA journal_mode=WAL;") && Exec(db, "PRAGMA synchronous=NORMAL;") &&
+                       Exec(db, kSchema) && AddMissingColumns(db);
     if (!ready) {
         sqlite3_close(db);
         return false;
@@ -144,26 +173,66 @@ void RankArchive::Close() {
 }
 
 bool RankArchive::RecordDay(const std::string& day, const std::vector<ArchivedFund>& funds, int keepDays) {
-    if (db_ == nullptr || day.empty() || !Exec(db_, "BEGIN IMMEDIATE;")) {
-        return false;
+    ArchiveDay record{day, funds, 0, {}, {}};
+    for (const ArchivedFund& fund : funds) {
+        record.datedFunds += fund.netDate == day ? 1 : 0;
     }
+    return Record(record, keepDays) == RecordOutcome::Written;
+}
+
+RecordOutcome RankArchive::Record(const ArchiveDay& record, int keepDays) {
+    const std::string& day = record.day;
+    const std::vector<ArchivedFund>& funds = record.funds;
+    if (db_ == nullptr || day.empty() || !Exec(db_, "BEGIN IMMEDIATE;")) {
+        return RecordOutcome::Failed;
+    }
+    // Read inside the transaction, so two downloads cannot both pass.
+    int heldFunds = 0;
     bool ok = true;
     {
+        Statement held(db_, "SELECT COALESCE(dated_funds, 0) FROM days WHERE day = ?1;");
+        ok = static_cast<bool>(held);
+        if (ok) {
+            held.BindText(1, day);
+            heldFunds = held.Step() ? held.Int(0) : 0;
+        }
+    }
+    if (ok && heldFunds > record.datedFunds) {
+        Exec(db_, "ROLLBACK;");
+        return RecordOutcome::KeptFuller;
+    }
+    {
         Statement dropDay(db_, "DELETE FROM funds WHERE day = ?1;");
-        Statement putDay(db_, "INSERT OR REPLACE INTO days (day, fund_count) VALUES (?1, ?2);");
+        Statement putDay(db_, "INSERT OR REPLACE INTO days (day, fund_count, dated_funds, weights)"
+                              " VALUES (?1, ?2, ?3, ?4);");
+        Statement dropSnapshot(db_, "DELETE FROM snapshots WHERE day = ?1;");
+        Statement putSnapshot(db_, "INSERT INTO snapshots (day, data) VALUES (?1, ?2);");
         Statement putFund(db_,
                           "INSERT INTO funds (day, rank, code, composite, score, amplitude, grade,"
                           " break_month, break_quarter, break_half_year, break_year, net_value, net_date)"
                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13);");
-        ok = dropDay && putDay && putFund;
+        ok = ok && dropDay && putDay && putFund && dropSnapshot && putSnapshot;
         if (ok) {
             dropDay.BindText(1, day);
-            ok = dropDay.Run();
+            dropSnapshot.BindText(1, day);
+            ok = dropDay.Run() && dropSnapshot.Run();
         }
         if (ok) {
             putDay.BindText(1, day);
             sqlite3_bind_int(putDay.get(), 2, static_cast<int>(funds.size()));
+            sqlite3_bind_int(putDay.get(), 3, record.datedFunds);
+            if (record.weights.empty()) {
+                sqlite3_bind_null(putDay.get(), 4);
+            } else {
+                putDay.BindText(4, record.weights);
+            }
             ok = putDay.Run();
+        }
+        if (ok && !record.snapshot.empty()) {
+            putSnapshot.BindText(1, day);
+            sqlite3_bind_blob(putSnapshot.get(), 2, record.snapshot.data(),
+                              static_cast<int>(record.snapshot.size()), SQLITE_STATIC);
+            ok = putSnapshot.Run();
         }
         putFund.BindText(1, day);
         for (std::size_t k = 0; ok && k < funds.size(); ++k) {
@@ -186,7 +255,8 @@ bool RankArchive::RecordDay(const std::string& day, const std::vector<ArchivedFu
             Statement oldDays(db_, "SELECT day FROM days ORDER BY day DESC LIMIT -1 OFFSET ?1;");
             Statement dropFunds(db_, "DELETE FROM funds WHERE day = ?1;");
             Statement dropDays(db_, "DELETE FROM days WHERE day = ?1;");
-            ok = oldDays && dropFunds && dropDays;
+            Statement dropSnapshots(db_, "DELETE FROM snapshots WHERE day = ?1;");
+            ok = oldDays && dropFunds && dropDays && dropSnapshots;
             std::vector<std::string> expired;
             if (ok) {
                 sqlite3_bind_int(oldDays.get(), 1, std::max(keepDays, 1));
@@ -197,15 +267,16 @@ bool RankArchive::RecordDay(const std::string& day, const std::vector<ArchivedFu
             for (const std::string& old : expired) {
                 dropFunds.BindText(1, old);
                 dropDays.BindText(1, old);
-                ok = ok && dropFunds.Run() && dropDays.Run();
+                dropSnapshots.BindText(1, old);
+                ok = ok && dropFunds.Run() && dropDays.Run() && dropSnapshots.Run();
             }
         }
     }
     if (ok && Exec(db_, "COMMIT;")) {
-        return true;
+        return RecordOutcome::Written;
     }
     Exec(db_, "ROLLBACK;");
-    return false;
+    return RecordOutcome::Failed;
 }
 
 std::vector<std::string> RankArchive::Days() const {
@@ -247,17 +318,31 @@ std::vector<FundOnDay> RankArchive::History(const std::string& code) const {
     return history;
 }
 
-std::vector<ArchivedDayValues> RankArchive::NetValuesByDay() const {
-    std::vector<ArchivedDayValues> days;
-    Statement query(db_, "SELECT day, code, net_value FROM funds ORDER BY day, rank;");
-    while (query && query.Step()) {
-        std::string day = query.Text(0);
-        if (days.empty() || days.back().day != day) {
-            days.push_back({std::move(day), {}});
-        }
-        days.back().netValues.emplace_back(query.Text(1), query.Real(2));
+std::optional<std::string> RankArchive::Weights(const std::string& day) const {
+    Statement query(db_, "SELECT weights FROM days WHERE day = ?1 AND weights IS NOT NULL;");
+    if (!query) {
+        return std::nullopt;
     }
-    return days;
+    query.BindText(1, day);
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    return query.Text(0);
+}
+
+std::vector<ArchivedSnapshot> RankArchive::Snapshots() const {
+    std::vector<ArchivedSnapshot> snapshots;
+    Statement query(db_, "SELECT days.day, snapshots.data FROM days LEFT JOIN snapshots"
+                         " ON snapshots.day = days.day ORDER BY days.day;");
+    while (query && query.Step()) {
+        ArchivedSnapshot snapshot{query.Text(0), {}};
+        if (const void* data = sqlite3_column_blob(query.get(), 1)) {
+            snapshot.packed.assign(static_cast<const char*>(data),
+                                   static_cast<std::size_t>(sqlite3_column_bytes(query.get(), 1)));
+        }
+        snapshots.push_back(std::move(snapshot));
+    }
+    return snapshots;
 }
 
 } // namespace fs

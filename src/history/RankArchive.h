@@ -1,10 +1,10 @@
 #pragma once
 
-#include "history/Backtest.h"
-
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -31,8 +31,33 @@ struct FundOnDay {
     ArchivedFund fund;
 };
 
+// One day as it goes into the archive.
+struct ArchiveDay {
+    std::string day;                 // "YYYY-MM-DD"
+    std::vector<ArchivedFund> funds; // best first
+    // How many funds of the whole market carried this day's net-value date:
+    // a day is only replaced by data holding at least as many.
+    int datedFunds = 0;
+    std::string weights;  // the sixteen weights it was ranked with (RankingWeightsText)
+    std::string snapshot; // PackSnapshot of the day's whole market; empty for none
+};
+
+// One archived day's whole-market snapshot; empty for a day archived
+// without one.
+struct ArchivedSnapshot {
+    std::string day;
+    std::string packed;
+};
+
+enum class RecordOutcome {
+    Written,
+    KeptFuller, // the archive holds more funds of that day: left as it was
+    Failed,
+};
+
 // The daily ranking archive history.db: the best funds of every data day
-// (the net-value date of the download, not the clock), newest days kept.
+// (the net-value date of the download, not the clock), the weights they
+// were ranked with and a snapshot of the whole market, newest days kept.
 //
 // Every day is written in one transaction and the database keeps a journal,
 // so a process killed at any moment leaves the archive with whole days
@@ -57,10 +82,13 @@ public:
     bool IsOpen() const { return db_ != nullptr; }
     void Close();
 
-    // Replaces the day `day` ("YYYY-MM-DD") with `funds` (best first) and
-    // then drops the oldest days beyond `keepDays` (at least 1), all in one
-    // transaction. False (and the archive unchanged) on failure or an empty
-    // day name.
+    // Replaces the day with `day` unless the archive holds more funds of
+    // that date already, then drops the oldest days beyond `keepDays` (at
+    // least 1), all in one transaction. Failed (and the archive unchanged)
+    // on failure or an empty day name.
+    RecordOutcome Record(const ArchiveDay& day, int keepDays);
+    // The same without weights or snapshot, the day's funds counted as its
+    // dated funds.
     bool RecordDay(const std::string& day, const std::vector<ArchivedFund>& funds, int keepDays);
 
     // The archived days, oldest first.
@@ -69,9 +97,11 @@ public:
     std::vector<ArchivedFund> Day(const std::string& day) const;
     // Every archived day of one fund, oldest first.
     std::vector<FundOnDay> History(const std::string& code) const;
-    // The net values of every archived day, oldest day first, best fund
-    // first within a day.
-    std::vector<ArchivedDayValues> NetValuesByDay() const;
+    // The weights a day was ranked with (RankingWeightsText); nullopt for a
+    // day archived before they were kept, or not archived.
+    std::optional<std::string> Weights(const std::string& day) const;
+    // The snapshots of every archived day, oldest first.
+    std::vector<ArchivedSnapshot> Snapshots() const;
 
 private:
     sqlite3* db_ = nullptr;

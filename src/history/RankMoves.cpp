@@ -1,5 +1,7 @@
 #include "history/RankMoves.h"
 
+#include "history/RankingWeights.h"
+
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +99,24 @@ void NameMoves(RankMoves& moves, const RankedMarket& market) {
             }
         }
     }
+}
+
+std::string WeightsChangeNote(const std::optional<std::string>& previous,
+                              const std::optional<std::string>& today) {
+    if (!previous && !today) {
+        return {};
+    }
+    if (!previous || !today) {
+        return std::string("注意：") + (previous ? "后一天" : "前一天") +
+               "存档时没有记下排名权重，无法确定两天是否用同样的权重排名";
+    }
+    const std::optional<RankingWeights> before = ParseRankingWeights(*previous);
+    const std::optional<RankingWeights> now = ParseRankingWeights(*today);
+    if (before && now && *before == *now) {
+        return {};
+    }
+    return "注意：两天用不同的权重排名，名次变化有一部分来自权重的改动（前一天 " + *previous + "；后一天 " +
+           *today + "）";
 }
 
 } // namespace fs

@@ -3,6 +3,7 @@
 #include "history/RankArchive.h"
 #include "history/RankedMarket.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,12 @@ RankMoves CompareDays(const std::vector<ArchivedFund>& previous, const std::vect
 // Gives every move the name its fund has in `market` (the local ranked
 // table, read once): the archive keeps codes only.
 void NameMoves(RankMoves& moves, const RankedMarket& market);
+
+// What to tell the user when the two compared days were ranked with
+// different weights (RankArchive::Weights of each): part of the moves is
+// then the weights' doing. Empty when both used the same, or neither day
+// kept its weights.
+std::string WeightsChangeNote(const std::optional<std::string>& previous,
+                              const std::optional<std::string>& today);
 
 } // namespace fs

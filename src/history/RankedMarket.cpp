@@ -1,5 +1,7 @@
 #include "history/RankedMarket.h"
 
+#include "history/RankArchive.h"
+
 #include "fund/FundTable.h"
 #include "history/DataDay.h"
 #include "platform/TableStore.h"

@@ -4,6 +4,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -61,15 +64,40 @@ TEST_F(RankArchiveTest, KeepsEveryFieldOfADay) {
     EXPECT_TRUE(archive.Day("2026-03-03").empty());
 }
 
-TEST_F(RankArchiveTest, SecondDownloadOfADataDayReplacesIt) {
-    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(5, 100000, "2026-03-02"), 365));
-    ASSERT_TRUE(archive.RecordDay("2026-03-03", Funds(5, 100000, "2026-03-03"), 365));
-    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(2, 200000, "2026-03-02"), 365));
-    EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-02", "2026-03-03"}));
-    const auto replaced = archive.Day("2026-03-02");
-    ASSERT_EQ(replaced.size(), 2u);
-    EXPECT_EQ(replaced[0].code, "200000");
-    EXPECT_TRUE(archive.History("100003").size() == 1) << "only the other day keeps the old funds";
+// A day is replaced only by data holding at least as many funds of its
+// date: a download in the middle of the evening release, with part of the
+// market already on the next date, cannot overwrite the whole day.
+TEST_F(RankArchiveTest, ADayIsReplacedOnlyByDataWithAsManyFundsOfItsDate) {
+    const struct {
+        int datedFunds;
+        RecordOutcome outcome;
+        const char* firstCode;
+    } cases[] = {
+        {4999, RecordOutcome::KeptFuller, "100000"},
+        {5000, RecordOutcome::Written, "200000"},
+        {6000, RecordOutcome::Written, "200000"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(archive.Record({"2026-03-02", Funds(5, 100000, "2026-03-02"), 5000, "old", "x"}, 365),
+                  RecordOutcome::Written);
+        ASSERT_TRUE(archive.RecordDay("2026-03-03", Funds(5, 100000, "2026-03-03"), 365));
+        EXPECT_EQ(
+            archive.Record({"2026-03-02", Funds(2, 200000, "2026-03-02"), c.datedFunds, "new", "y"}, 365),
+            c.outcome)
+            << c.datedFunds;
+        EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-02", "2026-03-03"}));
+        const auto day = archive.Day("2026-03-02");
+        ASSERT_FALSE(day.empty());
+        EXPECT_EQ(day[0].code, c.firstCode) << c.datedFunds;
+        EXPECT_EQ(archive.Weights("2026-03-02"), c.outcome == RecordOutcome::Written ? "new" : "old");
+        EXPECT_EQ(archive.Snapshots()[0].packed, c.outcome == RecordOutcome::Written ? "y" : "x");
+        // Back to a fresh archive for the next case.
+        archive.Close();
+        std::filesystem::remove_all(dir.file("history.db"));
+        std::filesystem::remove(dir.file("history.db-wal"));
+        std::filesystem::remove(dir.file("history.db-shm"));
+        ASSERT_TRUE(archive.Open(dir.file("history.db")));
+    }
 }
 
 TEST_F(RankArchiveTest, DropsTheOldestDaysPastTheLimit) {
@@ -87,15 +115,65 @@ TEST_F(RankArchiveTest, DropsTheOldestDaysPastTheLimit) {
     EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-06"}));
 }
 
-TEST_F(RankArchiveTest, NetValuesComeByDayBestFirst) {
-    ASSERT_TRUE(archive.RecordDay("2026-03-03", Funds(2, 300000, "2026-03-03"), 365));
-    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(3, 100000, "2026-03-02"), 365));
-    const auto days = archive.NetValuesByDay();
-    ASSERT_EQ(days.size(), 2u);
-    EXPECT_EQ(days[0].day, "2026-03-02");
-    ASSERT_EQ(days[0].netValues.size(), 3u);
-    EXPECT_EQ(days[0].netValues[2].first, "100002");
-    EXPECT_DOUBLE_EQ(days[1].netValues[1].second, 1.01);
+TEST_F(RankArchiveTest, KeepsWeightsAndSnapshotsBesideTheRows) {
+    ASSERT_EQ(
+        archive.Record({"2026-03-03", Funds(2, 300000, "2026-03-03"), 2, "1,2", std::string("a\0b", 3)}, 3),
+        RecordOutcome::Written);
+    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(3, 100000, "2026-03-02"), 3));
+    EXPECT_EQ(archive.Weights("2026-03-03"), "1,2");
+    EXPECT_EQ(archive.Weights("2026-03-02"), std::nullopt) << "kept without weights";
+    EXPECT_EQ(archive.Weights("2026-03-09"), std::nullopt);
+    const auto snapshots = archive.Snapshots();
+    ASSERT_EQ(snapshots.size(), 2u);
+    EXPECT_EQ(snapshots[0].day, "2026-03-02");
+    EXPECT_EQ(snapshots[0].packed, "") << "a day without a snapshot is listed empty";
+    EXPECT_EQ(snapshots[1].packed, std::string("a\0b", 3));
+
+    // Days past the limit take their snapshot with them.
+    for (const char* day : {"2026-03-04", "2026-03-05"}) {
+        ASSERT_TRUE(archive.RecordDay(day, Funds(1, 100000, day), 3));
+    }
+    ASSERT_TRUE(archive.RecordDay("2026-03-06", Funds(1, 100000, "2026-03-06"), 3));
+    EXPECT_EQ(archive.Snapshots().front().day, "2026-03-04");
+}
+
+// An archive written before weights and snapshots were kept opens, keeps its
+// days, and takes new days with both.
+TEST(RankArchiveUpgrade, AnOlderArchiveGainsTheNewColumns) {
+    test::TempDir dir;
+    const std::string path = dir.file("history.db");
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(
+                      db,
+                      "CREATE TABLE days (day TEXT PRIMARY KEY, fund_count INTEGER NOT NULL) WITHOUT ROWID;"
+                      "CREATE TABLE funds (day TEXT NOT NULL, rank INTEGER NOT NULL, code TEXT NOT NULL,"
+                      " composite INTEGER NOT NULL, score INTEGER NOT NULL, amplitude INTEGER NOT NULL,"
+                      " grade INTEGER NOT NULL, break_month REAL, break_quarter REAL, break_half_year REAL,"
+                      " break_year REAL, net_value REAL, net_date TEXT NOT NULL,"
+                      " PRIMARY KEY (day, rank)) WITHOUT ROWID;"
+                      "INSERT INTO days VALUES ('2026-03-02', 1);"
+                      "INSERT INTO funds VALUES ('2026-03-02', 1, '000001', 500, 600, 100, 4,"
+                      " 1, 1, 1, 1, 1.5, '2026-03-02');",
+                      nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    RankArchive archive;
+    ASSERT_TRUE(archive.Open(path));
+    EXPECT_EQ(archive.Day("2026-03-02").size(), 1u);
+    EXPECT_EQ(archive.Weights("2026-03-02"), std::nullopt);
+    ASSERT_EQ(archive.Record({"2026-03-03", Funds(1, 1, "2026-03-03"), 1, "w", "s"}, 365),
+              RecordOutcome::Written);
+    const auto snapshots = archive.Snapshots();
+    ASSERT_EQ(snapshots.size(), 2u);
+    EXPECT_EQ(snapshots[0].packed, "");
+    EXPECT_EQ(snapshots[1].packed, "s");
+    // The old day has no count of dated funds: any download of it replaces it.
+    EXPECT_TRUE(archive.RecordDay("2026-03-02", Funds(1, 7, "2026-03-02"), 365));
+    archive.Close();
+    ASSERT_TRUE(archive.Open(path)) << "opens again once upgraded";
 }
 
 TEST(DataDay, IsTheDateMostFundsCarry) {

@@ -132,7 +132,44 @@ TEST_F(SettingsFileTest, SaveWritesAllKeysInTableOrder) {
                           "每日榜存档数量=1000\r\n"
                           "每日榜存档天数=365\r\n"
                           "[聊天设置]\r\n"
-                          "昵称=财务自由的咸鱼\r\n");
+                          "昵称=财务自由的咸鱼\r\n"
+                          "[权重]\r\n"
+                          "周=94\r\n"
+                          "月=88\r\n"
+                          "季=28\r\n"
+                          "半年=12\r\n"
+                          "年=1.4\r\n"
+                          "三年=0.4\r\n"
+                          "成立=0.15\r\n"
+                          "总分大小=0.15\r\n"
+                          "周1=188\r\n"
+                          "月1=110\r\n"
+                          "季1=28\r\n"
+                          "半年1=12\r\n"
+                          "年1=1.4\r\n"
+                          "三年1=0.7\r\n"
+                          "成立1=0.53\r\n"
+                          "zf分大小=0.05\r\n");
+}
+
+// The 算法 page's weights outlive the session: kept under 权重 by their
+// boxes' names, the main window's boxes, not the filter window's of the same
+// names; a key the file lacks keeps its box's default.
+TEST_F(SettingsFileTest, TheWeightBoxesComeBackFromTheirSection) {
+    windows_.Box(kMain, "编辑框_周") = "50";
+    windows_.Box(kMain, "编辑框_zf分大小") = "0.1";
+    windows_.Box(kFilter, "编辑框_周") = "7";
+    ASSERT_TRUE(SettingsFile::Save(Path(), windows_));
+    EXPECT_EQ(IniFile::ReadValue(Path(), "权重", "周"), "50");
+    EXPECT_EQ(IniFile::ReadValue(Path(), "记忆配置", "筛选周"), "7");
+
+    dir_.write("peizhi.ini", Utf8ToGbk("[权重]\r\n周=50\r\n年1=2\r\n"));
+    FakeWindows fresh;
+    SettingsFile::Load(Path(), fresh);
+    EXPECT_EQ(fresh.Box(kMain, "编辑框_周"), "50");
+    EXPECT_EQ(fresh.Box(kMain, "编辑框_年1"), "2");
+    EXPECT_EQ(fresh.Box(kMain, "编辑框_月"), "88");
+    EXPECT_EQ(fresh.Box(kFilter, "编辑框_周"), "");
 }
 
 TEST_F(SettingsFileTest, SavedTextsComeBackOnlyIntoLoadedBoxes) {
@@ -182,7 +219,7 @@ TEST_F(SettingsFileTest, SaveLeavesForeignLinesAndServiceAddressesAlone) {
     EXPECT_TRUE(
         after.starts_with("; 用户的注释\r\n[服务地址]\r\n基金列表=http://127.0.0.1:18080\r\n[记忆配置]\r\n"));
     EXPECT_NE(after.find("筛选年=26\r\n自定义=保留\r\n"), std::string::npos);
-    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 35u);
+    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 51u);
     EXPECT_EQ(ServiceBaseUrl(service::kFundList, Path()), "http://127.0.0.1:18080");
 }
 
@@ -193,7 +230,7 @@ TEST_F(SettingsFileTest, MissingBoxesAreSkipped) {
     SettingsFile::Load(Path(), windows_);
     ASSERT_TRUE(SettingsFile::Save(Path(), windows_));
     EXPECT_EQ(IniFile::ReadValue(Path(), "聊天设置", "昵称"), "老鱼");
-    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 33u);
+    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 49u);
 }
 
 TEST_F(SettingsFileTest, UsesTheDataDirectory) {

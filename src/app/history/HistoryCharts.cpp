@@ -40,6 +40,34 @@ QVector<double> AxisSteps(double low, double high, int count) {
     return steps;
 }
 
+// Day labels under the plot: the first, the last and a few between.
+template <typename XOf>
+void DrawDayLabels(QPainter& painter, const QRect& area, int plotBottom, int count, const QStringList& days,
+                   const XOf& xOf) {
+    const int labelEvery = std::max(1, count / 6);
+    for (int k = 0; k < count; ++k) {
+        if (k % labelEvery == 0 || k == count - 1) {
+            const double left = std::clamp(xOf(k) - 45, static_cast<double>(area.left()), area.right() - 90.0);
+            painter.drawText(QRectF(left, plotBottom + 2, 90, 18), Qt::AlignCenter, days.value(k));
+        }
+    }
+}
+
+// The line through the values, value k at (xOf(k), yOf(value)).
+template <typename XOf, typename YOf>
+QPainterPath LineThrough(const QVector<double>& values, const XOf& xOf, const YOf& yOf) {
+    QPainterPath line;
+    for (int k = 0; k < values.size(); ++k) {
+        const QPointF point(xOf(k), yOf(values[k]));
+        if (k == 0) {
+            line.moveTo(point);
+        } else {
+            line.lineTo(point);
+        }
+    }
+    return line;
+}
+
 void DrawEmpty(QPainter& painter, const QRect& area, const QString& text) {
     painter.setPen(Qt::gray);
     painter.drawText(area, Qt::AlignCenter, text);
@@ -139,17 +167,8 @@ void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, c
         painter.setPen(label.colour);
         painter.drawText(label.rect, Qt::AlignCenter, label.text);
     }
-    QPainterPath line;
-    for (int k = 0; k < values.size(); ++k) {
-        const QPointF point(xOf(k), yOf(values[k]));
-        if (k == 0) {
-            line.moveTo(point);
-        } else {
-            line.lineTo(point);
-        }
-    }
     painter.setPen(QPen(colour, 2));
-    painter.drawPath(line);
+    painter.drawPath(LineThrough(values, xOf, yOf));
     painter.setBrush(colour);
     for (int k = 0; k < values.size(); ++k) {
         painter.drawEllipse(QPointF(xOf(k), yOf(values[k])), 3, 3);
@@ -415,6 +434,83 @@ void RankBandChart::paintEvent(QPaintEvent*) {
                          .arg(worst_)
                          .arg(place_)
                          .arg(marketSize_));
+}
+
+CumulativeChart::CumulativeChart(QWidget* parent) : QWidget(parent) {
+    setMinimumHeight(220);
+}
+
+void CumulativeChart::setPaths(QStringList days, QVector<Series> series) {
+    days_ = std::move(days);
+    series_ = std::move(series);
+    update();
+}
+
+void CumulativeChart::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::white);
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    painter.setPen(Qt::black);
+    painter.drawText(area.left(), area.top(), area.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    int points = 0;
+    double low = 0;
+    double high = 0;
+    for (const Series& one : series_) {
+        points = std::max(points, static_cast<int>(one.values.size()));
+        for (const double value : one.values) {
+            low = std::min(low, (value - 1) * 100);
+            high = std::max(high, (value - 1) * 100);
+        }
+    }
+    const QRect plot(area.left() + kAxisWidth, area.top() + 44, area.width() - kAxisWidth - kMargin,
+                     area.height() - 44 - 20);
+    if (points == 0 || plot.width() < 10 || plot.height() < 10) {
+        DrawEmpty(painter, area, QStringLiteral("没有可以检验的存档日"));
+        return;
+    }
+    const double pad = std::max((high - low) * 0.08, 0.5);
+    low -= pad;
+    high += pad;
+    const auto yOf = [&](double percent) {
+        return plot.bottom() - (percent - low) / (high - low) * plot.height();
+    };
+    const auto xOf = [&](int index) {
+        return points == 1 ? plot.center().x()
+                           : plot.left() + index * plot.width() / static_cast<double>(points - 1);
+    };
+    painter.setPen(GridColour());
+    painter.drawRect(plot);
+    for (const double step : AxisSteps(low, high, 5)) {
+        painter.setPen(step == 0 ? QPen(Qt::darkGray) : QPen(GridColour()));
+        painter.drawLine(QPointF(plot.left(), yOf(step)), QPointF(plot.right(), yOf(step)));
+        painter.setPen(Qt::darkGray);
+        painter.drawText(QRectF(area.left(), yOf(step) - 9, kAxisWidth - 6, 18),
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         QString::number(step, 'g', 6) + QStringLiteral("%"));
+    }
+    DrawDayLabels(painter, area, plot.bottom(), points, days_, xOf);
+    // The tested weights in the rising colour, the baselines in blue and
+    // dashed grey: where the default weights are the tested ones, the dashes
+    // run over the tested line and both stay visible.
+    const QPen pens[] = {QPen(RiseColour(), 2), QPen(QColor(0x1f, 0x6f, 0xd0), 2),
+                         QPen(QColor(0x80, 0x80, 0x80), 2, Qt::DashLine)};
+    int legendLeft = area.left() + kAxisWidth;
+    for (int s = 0; s < series_.size(); ++s) {
+        const Series& one = series_[s];
+        painter.setPen(pens[s % 3]);
+        painter.drawPath(LineThrough(one.values, xOf, [&](double value) { return yOf((value - 1) * 100); }));
+        const QString legend =
+            one.values.isEmpty()
+                ? one.name
+                : QStringLiteral("%1 %2%").arg(one.name).arg((one.values.back() - 1) * 100, 0, 'f', 2);
+        painter.drawLine(legendLeft, area.top() + 31, legendLeft + 18, area.top() + 31);
+        painter.setPen(Qt::black);
+        const int width = painter.fontMetrics().horizontalAdvance(legend) + 12;
+        painter.drawText(QRectF(legendLeft + 22, area.top() + 22, width, 18),
+                         Qt::AlignLeft | Qt::AlignVCenter, legend);
+        legendLeft += 22 + width + 12;
+    }
 }
 
 } // namespace fs::gui

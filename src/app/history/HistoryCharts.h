@@ -115,6 +115,35 @@ private:
     QString message_;
 };
 
+// Several cumulative paths over the same days, in percent gained since the
+// start (0 at the first day), each in its own colour with a legend.
+class CumulativeChart : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Series {
+        QString name;
+        QVector<double> values; // the path's values, 1 = the start
+    };
+
+    explicit CumulativeChart(QWidget* parent = nullptr);
+    void setTitle(const QString& title) {
+        title_ = title;
+        update();
+    }
+    // The days label the points of every series (the longest series).
+    void setPaths(QStringList days, QVector<Series> series);
+    QSize sizeHint() const override { return {760, 320}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString title_;
+    QStringList days_;
+    QVector<Series> series_;
+};
+
 // Colours shared by the charts: Chinese markets show rises in red and falls
 // in green.
 QColor RiseColour();

@@ -72,7 +72,9 @@ void HistoryController::addSettingsControls(QTabWidget& tabs) {
     daysBox->setMaximumWidth(countBox->maximumWidth());
     auto* backtest = new QPushButton(QStringLiteral("回测权重…"), page);
     backtest->setObjectName(QStringLiteral("按钮_回测权重"));
-    backtest->setToolTip(QStringLiteral("用每日榜存档检验当前权重选出的基金能否跑赢存档的全部基金"));
+    backtest->setToolTip(
+        QStringLiteral("用每日榜存档的全市场快照按当前权重重新排名，检验选出的基金能否跑赢全部基金，"
+                       "并与“一年最高”和“默认权重”比较"));
     // The archive's rows go right under the box of the funds kept per day.
     if (auto* form = qobject_cast<QFormLayout*>(holder)) {
         // One row for both keeps the page within the window's smallest height.

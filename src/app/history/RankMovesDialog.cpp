@@ -94,6 +94,15 @@ QWidget* ShowRankMoves(QWidget* parent) {
     days->previous = archive.Day(days->previousDay);
     days->today = archive.Day(days->day);
     days->market = ReadRankedMarket(AppContext::Instance().tables(), FundTable::RankedPath());
+    // Moves that come from new weights rather than from the market.
+    const QString weightsNote =
+        Q(WeightsChangeNote(archive.Weights(days->previousDay), archive.Weights(days->day)));
+    if (!weightsNote.isEmpty()) {
+        auto* note = new QLabel(weightsNote, dialog);
+        note->setObjectName(QStringLiteral("排名变化_权重提示"));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(new QLabel(QStringLiteral("比较前"), dialog));

@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kMemory = "记忆配置";
 constexpr std::string_view kSetup = "设置";
 constexpr std::string_view kChat = "聊天设置";
+constexpr std::string_view kWeights = "权重";
 
 constexpr SettingsWindow kFilter = SettingsWindow::Filter;
 constexpr SettingsWindow kMain = SettingsWindow::Main;
@@ -55,9 +56,27 @@ constexpr std::array kRows{
     // The daily ranking archive: funds kept per day and days kept.
     SettingsRow{kSetup, "每日榜存档数量", kMain, "编辑框_每日榜存档数量", "1000", true, false},
     SettingsRow{kSetup, "每日榜存档天数", kMain, "编辑框_每日榜存档天数", "365", true, false},
+    // The sixteen weights of the 算法 page, score weights first; each key is
+    // its box's name.
+    SettingsRow{kWeights, "周", kMain, "编辑框_周", "94", true, false},
+    SettingsRow{kWeights, "月", kMain, "编辑框_月", "88", true, false},
+    SettingsRow{kWeights, "季", kMain, "编辑框_季", "28", true, false},
+    SettingsRow{kWeights, "半年", kMain, "编辑框_半年", "12", true, false},
+    SettingsRow{kWeights, "年", kMain, "编辑框_年", "1.4", true, false},
+    SettingsRow{kWeights, "三年", kMain, "编辑框_三年", "0.4", true, false},
+    SettingsRow{kWeights, "成立", kMain, "编辑框_成立", "0.15", true, false},
+    SettingsRow{kWeights, "总分大小", kMain, "编辑框_总分大小", "0.15", true, false},
+    SettingsRow{kWeights, "周1", kMain, "编辑框_周1", "188", true, false},
+    SettingsRow{kWeights, "月1", kMain, "编辑框_月1", "110", true, false},
+    SettingsRow{kWeights, "季1", kMain, "编辑框_季1", "28", true, false},
+    SettingsRow{kWeights, "半年1", kMain, "编辑框_半年1", "12", true, false},
+    SettingsRow{kWeights, "年1", kMain, "编辑框_年1", "1.4", true, false},
+    SettingsRow{kWeights, "三年1", kMain, "编辑框_三年1", "0.7", true, false},
+    SettingsRow{kWeights, "成立1", kMain, "编辑框_成立1", "0.53", true, false},
+    SettingsRow{kWeights, "zf分大小", kMain, "编辑框_zf分大小", "0.05", true, false},
 };
 
-static_assert(kRows.size() == 33);
+static_assert(kRows.size() == 49);
 static_assert(kRows[27].secret && kRows[27].key == "登录密码");
 
 } // namespace

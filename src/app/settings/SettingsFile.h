@@ -31,11 +31,12 @@ public:
     virtual bool SetControlText(SettingsWindow window, std::string_view control, const std::string& text) = 0;
 };
 
-// The user's filter bounds, Tonghuashun login, list limits and chat nickname,
-// kept between runs in the settings file (GBK INI, see IniFile).
+// The user's filter bounds, Tonghuashun login, list limits, chat nickname and
+// scoring weights, kept between runs in the settings file (GBK INI, see
+// IniFile).
 class SettingsFile {
 public:
-    // The 33 rows in the order they are written.
+    // The 49 rows in the order they are written.
     static std::span<const SettingsRow> Rows();
 
     // The row of the Tonghuashun password.

@@ -6,7 +6,9 @@
 
 #include "fund/FundScoring.h"
 #include "fund/FundTable.h"
+#include "history/MarketSnapshot.h"
 #include "history/RankArchive.h"
+#include "history/RankingWeights.h"
 #include "platform/DataDirectory.h"
 #include "platform/TableStore.h"
 
@@ -43,6 +45,22 @@ ArchivedFund Fund(const std::string& code, int rank, double nav, const std::stri
     fund.netValue = nav;
     fund.netDate = day;
     return fund;
+}
+
+// Archives the rows with a snapshot of them and `others`: a fund's week
+// return falls with its rank, so the snapshot ranks as the rows do.
+bool Archive(RankArchive& archive, const std::string& day, const std::vector<ArchivedFund>& rows,
+             const std::vector<ArchivedFund>& others) {
+    MarketSnapshot snapshot;
+    for (const auto* funds : {&rows, &others}) {
+        for (const ArchivedFund& fund : *funds) {
+            snapshot.push_back(
+                {fund.code, {static_cast<float>(10 - fund.rank), 0, 0, 0, 0, 0, 0}, fund.netValue});
+        }
+    }
+    return archive.Record({day, rows, static_cast<int>(snapshot.size()),
+                           RankingWeightsText(DefaultRankingWeights()), PackSnapshot(snapshot)},
+                          365) == RecordOutcome::Written;
 }
 
 // Pixels of the chart other than its white background: something was drawn.
@@ -93,19 +111,19 @@ private Q_SLOTS:
                                 WeightsFromTexts(kDefaultAmplitudeWeightTexts));
         RankArchive archive;
         QVERIFY(archive.Open(RankArchive::DefaultPath()));
-        QVERIFY(
-            archive.RecordDay("2026-03-02",
-                              {Fund("000001", 1, 1.00, "2026-03-02"), Fund("000002", 2, 2.00, "2026-03-02"),
-                               Fund("000003", 3, 4.00, "2026-03-02")},
-                              365));
-        QVERIFY(
-            archive.RecordDay("2026-03-03",
-                              {Fund("000002", 1, 2.10, "2026-03-03"), Fund("000001", 2, 1.05, "2026-03-03"),
-                               Fund("000004", 3, 3.00, "2026-03-03")},
-                              365));
-        QVERIFY(archive.RecordDay(
-            "2026-03-04", {Fund("000001", 1, 1.10, "2026-03-04"), Fund("000002", 2, 2.00, "2026-03-04")},
-            365));
+        // The archived rows; the snapshots add 000003 and 000004 on the days
+        // they are not in the rows, as the whole market has them.
+        QVERIFY(Archive(archive, "2026-03-02",
+                        {Fund("000001", 1, 1.00, "2026-03-02"), Fund("000002", 2, 2.00, "2026-03-02"),
+                         Fund("000003", 3, 4.00, "2026-03-02")},
+                        {}));
+        QVERIFY(Archive(archive, "2026-03-03",
+                        {Fund("000002", 1, 2.10, "2026-03-03"), Fund("000001", 2, 1.05, "2026-03-03"),
+                         Fund("000004", 3, 3.00, "2026-03-03")},
+                        {Fund("000003", 4, 3.80, "2026-03-03")}));
+        QVERIFY(Archive(archive, "2026-03-04",
+                        {Fund("000001", 1, 1.10, "2026-03-04"), Fund("000002", 2, 2.00, "2026-03-04")},
+                        {Fund("000003", 3, 3.60, "2026-03-04"), Fund("000004", 4, 3.00, "2026-03-04")}));
         writeRankedTable();
     }
 
@@ -241,15 +259,24 @@ private Q_SLOTS:
         auto* top = dialog->findChild<QSpinBox*>(QStringLiteral("回测_前几"));
         auto* hold = dialog->findChild<QSpinBox*>(QStringLiteral("回测_持有天数"));
         auto* summary = dialog->findChild<QLabel*>(QStringLiteral("回测_结果"));
+        auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("回测_表"));
+        auto* run = dialog->findChild<QPushButton*>(QStringLiteral("回测_开始"));
+        // It opens running, off the window's thread, with the jobs' progress window.
+        QVERIFY(dialog->findChild<QWidget*>(QStringLiteral("回测进度")) != nullptr || run->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled(), kWaitMs);
         QVERIFY2(summary->text().contains(QStringLiteral("存档里有 3 天")), qPrintable(summary->text()));
         top->setValue(1);
         hold->setValue(2);
-        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("回测_开始")), Qt::LeftButton);
-        // Day 1: 000001 +10%, market (10 + 0) / 2 = 5 (000003 is not archived later).
-        QVERIFY2(summary->text().contains(QStringLiteral("平均超额收益 5.0000%")),
-                 qPrintable(summary->text()));
-        QCOMPARE(dialog->findChild<QTableWidget*>(QStringLiteral("回测_表"))->rowCount(), 1);
-        QVERIFY(DrawnPixels(*dialog->findChild<SignedBarChart*>(QStringLiteral("回测_图"))) > 100);
+        QTest::mouseClick(run, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(run->isEnabled() && table->rowCount() == 3, kWaitMs);
+        // 03-02 → 03-04: 000001 +10 %, the market (10 + 0 − 10) / 3 = 0, 000003 included
+        // although it left the archived rows.
+        QVERIFY2(summary->text().contains(QStringLiteral("回测 1 天")), qPrintable(summary->text()));
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("当前权重"));
+        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("10.00"));
+        QCOMPARE(table->item(1, 0)->text(), QStringLiteral("一年最高"));
+        QCOMPARE(table->item(2, 0)->text(), QStringLiteral("默认权重"));
+        QVERIFY(DrawnPixels(*dialog->findChild<CumulativeChart*>(QStringLiteral("回测_图"))) > 100);
     }
 
     void controllerAddsItsControlsToThePages() {

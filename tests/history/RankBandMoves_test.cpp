@@ -1,6 +1,6 @@
-#include "history/Backtest.h"
 #include "history/RankBand.h"
 #include "history/RankMoves.h"
+#include "history/RankingWeights.h"
 
 #include <gtest/gtest.h>
 
@@ -110,46 +110,17 @@ TEST(RankMoves, EnteredLeftRisenFallen) {
     EXPECT_TRUE(top3.fallers.size() == 1 && top3.fallers[0].code == "A");
 }
 
-// Three funds over four days, hold 2, top 1:
-//   day 1: A 1.00, B 2.00, C 4.00   → day 3: A 1.10, B 2.00, C 3.60
-//   day 2: B 2.10, A 1.05, C 4.00   → day 4: B 2.31, A 1.00, (C not archived)
-// Day 1: top A +10%, market (10 + 0 − 10)/3 = 0%, excess +10.
-// Day 2: top B +10%, market (10 − 4.7619…)/2 (C has no later value), excess
-//        10 − 2.6190… = 7.3809…
-TEST(Backtest, ThreeFundArchiveWithAKnownAnswer) {
-    const std::vector<ArchivedDayValues> days = {
-        {"2026-03-02", {{"A", 1.00}, {"B", 2.00}, {"C", 4.00}}},
-        {"2026-03-03", {{"B", 2.10}, {"A", 1.05}, {"C", 4.00}}},
-        {"2026-03-04", {{"A", 1.10}, {"B", 2.00}, {"C", 3.60}}},
-        {"2026-03-05", {{"B", 2.31}, {"A", 1.00}}},
-    };
-    const BacktestResult result = RunBacktest(days, 1, 2);
-    ASSERT_EQ(result.days.size(), 2u);
-    EXPECT_EQ(result.days[0].day, "2026-03-02");
-    EXPECT_EQ(result.days[0].exitDay, "2026-03-04");
-    EXPECT_NEAR(result.days[0].topChange, 10, 1e-9);
-    EXPECT_NEAR(result.days[0].marketChange, 0, 1e-9);
-    EXPECT_EQ(result.days[0].marketFunds, 3);
-    const double day2Market = (10 + (1.00 / 1.05 - 1) * 100) / 2;
-    EXPECT_NEAR(result.days[1].topChange, 10, 1e-9);
-    EXPECT_NEAR(result.days[1].marketChange, day2Market, 1e-9);
-    EXPECT_EQ(result.days[1].marketFunds, 2);
-    EXPECT_NEAR(result.meanExcess, (10 + 10 - day2Market) / 2, 1e-9);
-    EXPECT_DOUBLE_EQ(result.positiveShare, 1.0);
-    EXPECT_EQ(result.worst.day, "2026-03-03");
-
-    const BacktestResult bigTop = RunBacktest(days, 3, 1);
-    ASSERT_EQ(bigTop.days.size(), 3u);
-    EXPECT_NEAR(bigTop.days[0].excess, 0, 1e-12) << "the whole market against itself";
-}
-
-TEST(Backtest, TooFewDaysGiveNothing) {
-    const std::vector<ArchivedDayValues> days = {{"2026-03-02", {{"A", 1}}}, {"2026-03-03", {{"A", 1.1}}}};
-    EXPECT_TRUE(RunBacktest(days, 20, 2).Empty());
-    EXPECT_FALSE(RunBacktest(days, 20, 1).Empty());
-    EXPECT_TRUE(RunBacktest(days, 0, 1).Empty());
-    EXPECT_TRUE(RunBacktest({{"2026-03-02", {{"A", 0}}}, {"2026-03-03", {{"A", 1}}}}, 1, 1).Empty())
-        << "no usable net value";
+TEST(WeightsChangeNote, SaysWhenTheTwoDaysWereRankedDifferently) {
+    const std::string defaults = RankingWeightsText(DefaultRankingWeights());
+    EXPECT_EQ(WeightsChangeNote(defaults, defaults), "");
+    EXPECT_EQ(WeightsChangeNote(std::nullopt, std::nullopt), "")
+        << "an archive from before weights were kept";
+    EXPECT_EQ(WeightsChangeNote(defaults, "94,88,28,12,1.40,0.4,0.15,0.15,188,110,28,12,1.4,0.7,0.53,0.05"),
+              "")
+        << "the same numbers written differently";
+    const std::string other = "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1";
+    EXPECT_NE(WeightsChangeNote(defaults, other).find("不同的权重"), std::string::npos);
+    EXPECT_NE(WeightsChangeNote(std::nullopt, other).find("没有记下"), std::string::npos);
 }
 
 } // namespace
