@@ -1,7 +1,7 @@
 #include "history/RankingWeights.h"
 
-#include "app/settings/SettingsFile.h"
 #include "platform/IniFile.h"
+#include "platform/SettingsPath.h"
 #include "toolkit/NumberText.h"
 
 #include <array>
@@ -68,18 +68,21 @@ std::optional<RankingWeights> ParseRankingWeights(std::string_view text) {
 }
 
 RankingWeights RankingWeightsFromFile() {
-    return RankingWeightsFromFile(SettingsFile::Path());
+    return RankingWeightsFromFile(SettingsFilePath());
 }
 
 RankingWeights RankingWeightsFromFile(const std::string& path) {
     const IniFile file = IniFile::Load(path);
+    // The keys are the boxes' names, as the window's settings rows keep them.
+    static constexpr std::array<std::string_view, 16> kKeys = {
+        "周", "月", "季", "半年", "年", "三年", "成立", "总分大小",
+        "周1", "月1", "季1", "半年1", "年1", "三年1", "成立1", "zf分大小"};
     std::array<std::string, 16> texts;
-    std::size_t count = 0;
-    for (const SettingsRow& row : SettingsFile::Rows()) {
-        if (row.section == kWeightSettingsSection && count < texts.size()) {
-            const std::optional<std::string> value = file.Find(row.section, row.key);
-            texts[count++] = value ? *value : std::string(row.formDefault);
-        }
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+        const std::optional<std::string> value = file.Find(kWeightSettingsSection, kKeys[k]);
+        const std::string_view fallback =
+            k < 8 ? kDefaultScoreWeightTexts[k] : kDefaultAmplitudeWeightTexts[k - 8];
+        texts[k] = value ? *value : std::string(fallback);
     }
     std::array<std::string, 8> score;
     std::array<std::string, 8> amplitude;
