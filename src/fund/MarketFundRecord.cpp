@@ -31,6 +31,8 @@ MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry) {
     texts.returns = {entry.TextAt("[23]"), entry.TextAt("F008"), entry.TextAt("F009"), entry.TextAt("F010"),
                      entry.TextAt("F011"), entry.TextAt("[31]"), entry.TextAt("F012")};
     texts.netDate = entry.TextAt("newdate");
+    texts.company = entry.TextAt("orgname");
+    texts.launchDate = entry.TextAt("clrq");
     return texts;
 }
 
@@ -62,6 +64,8 @@ MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
     record.netValue = NumberOf(texts.netValue);
     record.dayChange = NumberOf(texts.dayChange);
     record.netDate = std::move(texts.netDate);
+    record.company = UnescapeText(texts.company);
+    record.launchDate = std::move(texts.launchDate);
     record.rating = FundScoring::Rate(ReturnsFromNumbers(returns), scoreWeights_, amplitudeWeights_);
     record.ratios = ComputeMomentumRatios(returns[0], returns[1], returns[2], returns[3], returns[4]);
     return record;

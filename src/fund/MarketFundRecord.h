@@ -22,12 +22,16 @@ struct MarketFundRecord {
     std::string netDate;             // field 16
     FundScoring::Rating rating;      // fields 12–15
     MomentumRatios ratios;           // fields 17–20
+    // Kept beside the fund table (FundIdentityTable), not in it.
+    std::string company;    // orgname, escapes decoded
+    std::string launchDate; // clrq
 };
 
 // The texts the answer gives for one fund, read from its entry (the node at
 // "data.data[k]"): code, name, newnet, prerate, the week return at position
 // 23, F008, F009, F010, F011, the three-year return at position 31, F012 and
-// newdate. A missing member reads as the empty text.
+// newdate; orgname and clrq for the fund identity table. A missing member
+// reads as the empty text.
 struct MarketFundTexts {
     std::string code;
     std::string name;
@@ -35,6 +39,8 @@ struct MarketFundTexts {
     std::string dayChange;
     ReturnTexts returns;
     std::string netDate;
+    std::string company;    // orgname
+    std::string launchDate; // clrq
 };
 
 MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry);
