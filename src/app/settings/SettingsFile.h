@@ -35,7 +35,7 @@ public:
 // kept between runs in the settings file (GBK INI, see IniFile).
 class SettingsFile {
 public:
-    // The 33 rows in the order they are written.
+    // The 34 rows in the order they are written.
     static std::span<const SettingsRow> Rows();
 
     // The row of the Tonghuashun password.
