@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/OutputLines.h"
 
 #include "lists/FundListColumns.h"
 #include "platform/DataDirectory.h"
@@ -18,15 +19,6 @@
 
 namespace fs::cli {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::string Field(const std::string& line, int index) {
     std::size_t start = 0;

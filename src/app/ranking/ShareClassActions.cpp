@@ -35,6 +35,21 @@ ShareClassComparison CompareFor(const ShareClassMarket& market, std::string_view
 const char16_t* const kNoFamiliesNotice =
     u"合并份额需要基金公司信息：请重新“① 下载数据”一次，之后即可识别同一基金的各份额。";
 
+// The families a menu action works with; nullptr, with the notice said,
+// when nothing is selected or the last download kept no companies.
+std::shared_ptr<const ShareClassMarket> MarketForAction(bool hasSelection, const ShareClassNotice& notify) {
+    if (!hasSelection) {
+        notify(1000, QStringLiteral("\r\n\r\n空列表，或未选中表项，逗我玩呢？"), 2);
+        return nullptr;
+    }
+    std::shared_ptr<const ShareClassMarket> market = CurrentShareClassMarket();
+    if (!market->KnowsCompanies()) {
+        notify(2000, QString::fromUtf16(kNoFamiliesNotice), 2);
+        return nullptr;
+    }
+    return market;
+}
+
 } // namespace
 
 double PurchaseFeeSetting(const QWidget* window) {
@@ -61,13 +76,9 @@ void InstallShareClassTooltips(FundListModel& model, const QWidget* window, std:
 }
 
 void ExpandSelectedShareClasses(FundList* list, const ShareClassNotice& notify) {
-    if (list == nullptr || list->selectedRows().empty()) {
-        notify(1000, QStringLiteral("\r\n\r\n空列表，或未选中表项，逗我玩呢？"), 2);
-        return;
-    }
-    const std::shared_ptr<const ShareClassMarket> market = CurrentShareClassMarket();
-    if (!market->KnowsCompanies()) {
-        notify(2000, QString::fromUtf16(kNoFamiliesNotice), 2);
+    const std::shared_ptr<const ShareClassMarket> market =
+        MarketForAction(list != nullptr && !list->selectedRows().empty(), notify);
+    if (market == nullptr) {
         return;
     }
     TableStore& tables = AppContext::Instance().tables();
@@ -83,13 +94,9 @@ void ExpandSelectedShareClasses(FundList* list, const ShareClassNotice& notify) 
 }
 
 void CompareCurrentShareClasses(const FundList* list, QWidget* window, const ShareClassNotice& notify) {
-    if (list == nullptr || list->currentRow() < 0) {
-        notify(1000, QStringLiteral("\r\n\r\n空列表，或未选中表项，逗我玩呢？"), 2);
-        return;
-    }
-    const std::shared_ptr<const ShareClassMarket> market = CurrentShareClassMarket();
-    if (!market->KnowsCompanies()) {
-        notify(2000, QString::fromUtf16(kNoFamiliesNotice), 2);
+    const std::shared_ptr<const ShareClassMarket> market =
+        MarketForAction(list != nullptr && list->currentRow() >= 0, notify);
+    if (market == nullptr) {
         return;
     }
     const std::string_view code = list->cell(list->currentRow(), kFundCodeColumn);
