@@ -115,8 +115,9 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
                        "group share classes\n";
             }
         }
-        const RankingFillResult result = classes ? GroupedRankingFill(list, store, *limit, classes->Families())
-                                                 : RankingFill(list, store, *limit);
+        const RankingFillResult result = classes
+                                             ? GroupedRankingFill(list, store, *limit, classes->Families())
+                                             : RankingFill(list, store, *limit);
         err << OneLine(RankingFillNotice(result)) << "\n";
     } else {
         // Listing nothing needs no empty table file left behind.

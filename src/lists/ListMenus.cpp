@@ -52,10 +52,14 @@ constexpr std::string_view kMenuD = "-查看详情-\u3000\u3000\u3000\u3000-快�
 
 using enum ListAction;
 
-constexpr std::array kActionsA{Details,          Buy,
-                               Delete,           Holdings,
-                               ToMyQuery,        RankHistory,
-                               ScoreExplanation, ExpandShareClasses,
+constexpr std::array kActionsA{Details,
+                               Buy,
+                               Delete,
+                               Holdings,
+                               ToMyQuery,
+                               RankHistory,
+                               ScoreExplanation,
+                               ExpandShareClasses,
                                CompareShareClasses};
 constexpr std::array kActionsB{
     Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation};

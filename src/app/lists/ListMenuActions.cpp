@@ -66,11 +66,12 @@ void ListInteractions::runListAction(const QString& viewName, ListAction action)
         openFundWindow(list, action);
         break;
     case ListAction::ExpandShareClasses:
-        ExpandSelectedShareClasses(list, [this](int ms, const QString& text, int sound) { notify(ms, text, sound); });
+        ExpandSelectedShareClasses(
+            list, [this](int ms, const QString& text, int sound) { notify(ms, text, sound); });
         break;
     case ListAction::CompareShareClasses:
-        CompareCurrentShareClasses(list, window_,
-                                   [this](int ms, const QString& text, int sound) { notify(ms, text, sound); });
+        CompareCurrentShareClasses(
+            list, window_, [this](int ms, const QString& text, int sound) { notify(ms, text, sound); });
         break;
     }
 }

@@ -1,9 +1,9 @@
 #include "ranking/RankingController.h"
 
+#include "lists/FundListModel.h"
 #include "shell/AppContext.h"
 #include "ranking/FilterWindow.h"
 #include "ranking/ShareClassActions.h"
-#include "lists/FundListModel.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticePopup.h"
 
