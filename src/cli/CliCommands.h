@@ -12,6 +12,7 @@ using Arguments = std::vector<std::string>;
 
 int RunScoreCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunClassesCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunHeldFundsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunPortfolioCommand(const Arguments& args, std::ostream& out, std::ostream& err);

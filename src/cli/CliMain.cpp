@@ -18,6 +18,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"score", "score seven period returns with the default weights", &RunScoreCommand},
     {"rank", "list the funds of the ranked table by composite score", &RunRankCommand},
+    {"classes", "a fund's share classes and how long to hold A rather than C", &RunClassesCommand},
     {"download", "download the fund market into both fund tables", &RunDownloadCommand},
     {"held-funds", "list the funds held on a saved trading-site page", &RunHeldFundsCommand},
     {"portfolio", "price the saved holdings of jj.txt and total them", &RunPortfolioCommand},

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/NumberArgument.h"
 
 #include "fund/FundTable.h"
 #include "lists/CodeFile.h"
@@ -33,16 +34,6 @@ void PrintPortfolioUsage(std::ostream& out) {
            "show them.\n\n"
            "  --fee PERCENT  the purchase fee in percent (default 0.15)\n"
            "  --estimate     also ask the real-time estimate service for today's change\n";
-}
-
-std::optional<double> ParseFee(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto result = std::from_chars(text.data(), end, value);
-    if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 // The fund table the window prices against: the ranked table, or the
@@ -98,7 +89,7 @@ int RunPortfolioCommand(const Arguments& args, std::ostream& out, std::ostream& 
             } else {
                 value = arg.substr(6);
             }
-            const std::optional<double> fee = ParseFee(value);
+            const std::optional<double> fee = ParseDecimal(value);
             if (!fee) {
                 err << "fundscorer-cli portfolio: '" << value << "' is not a number\n";
                 return 2;

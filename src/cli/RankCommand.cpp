@@ -8,7 +8,9 @@
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
 #include "platform/TableStore.h"
+#include "ranking/GroupedRanking.h"
 #include "ranking/RankingFill.h"
+#include "ranking/ShareClassMarket.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -24,13 +26,17 @@ namespace fs::cli {
 namespace {
 
 void PrintRankUsage(std::ostream& out) {
-    out << "Usage: fundscorer-cli rank [--limit N] [--sort HEADING [--ascending]] [--filter N[=...]]...\n"
-           "                         [--export FILE] [--write-top N [--dir DIR]]\n\n"
+    out << "Usage: fundscorer-cli rank [--limit N] [--group-classes] [--sort HEADING [--ascending]]\n"
+           "                         [--filter N[=...]]... [--export FILE] [--write-top N [--dir DIR]]\n\n"
            "Fills the score ranking from the ranked fund table (paixudata.edb in the data\n"
            "directory) and prints it as tab-separated text: one line with the 76 column\n"
            "headings, then one line per fund, cells as the ranking list shows them.\n\n"
            "  --limit N  at most N funds (0 or less still lists one); by default the\n"
-           "             settings file's 得分排序数量, 1000 when it has none\n";
+           "             settings file's 得分排序数量, 1000 when it has none\n"
+           "  --group-classes  one row per share-class family (合并份额): the class with\n"
+           "             the best composite stands for it and its name lists the others,\n"
+           "             \"某某成长混合A (+C 012345, E 014567)\"; the limit, sort, filters and\n"
+           "             files work on these rows\n";
     PrintRankExportUsage(out);
     PrintRankListUsage(out);
 }
@@ -41,11 +47,16 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
     std::optional<std::int64_t> limit;
     RankExportOptions exports;
     RankListOptions screening;
+    bool groupClasses = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             PrintRankUsage(out);
             return 0;
+        }
+        if (arg == "--group-classes") {
+            groupClasses = true;
+            continue;
         }
         if (arg == "--limit") {
             if (i + 1 >= args.size()) {
@@ -96,7 +107,17 @@ int RunRankCommand(const Arguments& args, std::ostream& out, std::ostream& err) 
             err << "fundscorer-cli rank: cannot open the ranked table " << path << "\n";
             return 1;
         }
-        const RankingFillResult result = RankingFill(list, store, *limit);
+        std::shared_ptr<const ShareClassMarket> classes;
+        if (groupClasses) {
+            classes = CurrentShareClassMarket();
+            if (!classes->KnowsCompanies()) {
+                err << "fundscorer-cli rank: the last download kept no fund companies; download again to "
+                       "group share classes\n";
+            }
+        }
+        const RankingFillResult result = classes
+                                             ? GroupedRankingFill(list, store, *limit, classes->Families())
+                                             : RankingFill(list, store, *limit);
         err << OneLine(RankingFillNotice(result)) << "\n";
     } else {
         // Listing nothing needs no empty table file left behind.

@@ -1,6 +1,7 @@
 #include "fund/MarketDownload.h"
 
 #include "fund/DownloadCancellation.h"
+#include "fund/FundIdentityTable.h"
 #include "fund/FundTable.h"
 #include "fund/MarketFundRecord.h"
 #include "fund/MarketListEndpoints.h"
@@ -369,6 +370,9 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
         store.MakeCurrent(previouslyCurrent);
         return Stopped(MarketDownloadStatus::SortFailed, count);
     }
+    // Company and launch date go beside the tables; a failure costs only
+    // the share-class families, never the download.
+    FundIdentityTable::Save(FundIdentityTable::Path(), records);
     // The ranking reads the current table: it must be the ranked one.
     if (options.openRankedTable || store.IsOpen(rankedPath)) {
         FundTable::Open(store, rankedPath);

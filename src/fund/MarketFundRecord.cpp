@@ -39,6 +39,8 @@ MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMem
     texts.returns = {text("F003N_FUND33"), text("F008"),         text("F009"), text("F010"),
                      text("F011"),         text("F015N_FUND33"), text("F012")};
     texts.netDate = text("newdate");
+    texts.company = text("orgname");
+    texts.launchDate = text("clrq");
     return texts;
 }
 
@@ -71,6 +73,8 @@ MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
     record.netValue = NumberOf(texts.netValue);
     record.dayChange = NumberOf(texts.dayChange);
     record.netDate = std::move(texts.netDate);
+    record.company = UnescapeText(texts.company);
+    record.launchDate = std::move(texts.launchDate);
     record.rating = FundScoring::Rate(ReturnsFromNumbers(returns), scoreWeights_, amplitudeWeights_);
     record.ratios = ComputeMomentumRatios(returns[0], returns[1], returns[2], returns[3], returns[4]);
     return record;

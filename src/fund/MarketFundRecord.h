@@ -24,6 +24,9 @@ struct MarketFundRecord {
     MomentumRatios ratios;           // fields 17–20
     // Which returns the answer gave (a text with a digit); the others are 0.
     std::array<bool, 7> returnGiven{};
+    // Kept beside the fund table (FundIdentityTable), not in it.
+    std::string company;    // orgname, escapes decoded
+    std::string launchDate; // clrq
 };
 
 // The texts the answer gives for one fund, read from its entry (the node at
@@ -38,6 +41,8 @@ struct MarketFundTexts {
     std::string dayChange;
     ReturnTexts returns;
     std::string netDate;
+    std::string company;    // orgname
+    std::string launchDate; // clrq
 };
 
 // `expectedMembers`, when given, tells whether the entry carries exactly the

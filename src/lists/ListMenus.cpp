@@ -14,7 +14,9 @@ constexpr std::string_view kMenuA = "-查看详情-\u3000\u3000\u3000-快捷键:
                                     "-查看持仓股票-\u3000-可Ctrl多选\r\n"
                                     "-放入我的查询-\u3000-可多选:快捷键Ins\r\n"
                                     "-排名历史-\u3000\u3000\u3000-每日榜存档走势\r\n"
-                                    "-得分解释-\u3000\u3000\u3000-各周期贡献与排名区间";
+                                    "-得分解释-\u3000\u3000\u3000-各周期贡献与排名区间\r\n"
+                                    "-展开份额-\u3000\u3000\u3000-列出同一基金各份额\r\n"
+                                    "-份额比较-\u3000\u3000\u3000-持有多久选A类或C类";
 
 constexpr std::string_view kMenuB = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -50,7 +52,15 @@ constexpr std::string_view kMenuD = "-查看详情-\u3000\u3000\u3000\u3000-快�
 
 using enum ListAction;
 
-constexpr std::array kActionsA{Details, Buy, Delete, Holdings, ToMyQuery, RankHistory, ScoreExplanation};
+constexpr std::array kActionsA{Details,
+                               Buy,
+                               Delete,
+                               Holdings,
+                               ToMyQuery,
+                               RankHistory,
+                               ScoreExplanation,
+                               ExpandShareClasses,
+                               CompareShareClasses};
 constexpr std::array kActionsB{
     Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation};
 constexpr std::array kActionsC{Details,           Buy,         Delete,

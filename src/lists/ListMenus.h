@@ -8,7 +8,9 @@ namespace fs {
 
 // The context menus of the fund lists. Item identifiers are the 1-based
 // positions of the items; 0 is a dismissed menu. "-排名历史-" and
-// "-得分解释-" come last in every menu, so the identifiers before them stay.
+// "-得分解释-" follow the items every menu has always had, so the
+// identifiers before them stay; menu A ends with "-展开份额-" and
+// "-份额比较-" after them.
 enum class ListMenu {
     A, // ranking and popularity lists
     B, // my-query and portfolio lists
@@ -30,6 +32,8 @@ enum class ListAction {
     DropStockHoldersFromMyQuery,  // from 超级列表框4
     RankHistory,                  // the fund's archived ranks
     ScoreExplanation,             // how the fund's score comes about
+    ExpandShareClasses,           // the other classes of the fund's family below its row
+    CompareShareClasses,          // A or C, and for how long a holding
 };
 
 // The menu as one text, its items separated by "\r\n". The wide gaps inside

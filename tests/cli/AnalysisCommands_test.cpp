@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/OutputLines.h"
 
 #include "fixtures/FixtureServer.h"
 #include "fixtures/MarketTestSupport.h"
@@ -22,15 +23,6 @@ namespace {
 
 using fixtures::AnswerShape;
 using fixtures::FixtureEndpoint;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // A data directory pointing at a fixture server, with the market downloaded
 // into the fund tables.

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/OutputLines.h"
 
 #include "fixtures/FixtureServer.h"
 #include "fixtures/ServiceFixtures.h"
@@ -18,15 +19,6 @@
 
 namespace fs::cli {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 constexpr const char* kHeadings =
     "序号\t*基金代码\t基金名称\t净值\t净值日期\t昨日比率\t6\t昨收\t预测今收\t实时预测\t"

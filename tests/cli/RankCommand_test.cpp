@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/OutputLines.h"
 
 #include "platform/DataDirectory.h"
 #include "platform/IniFile.h"
@@ -20,15 +21,6 @@
 
 namespace fs::cli {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::string> Fields(const std::string& line) {
     std::vector<std::string> fields;

@@ -54,7 +54,8 @@ TEST(MenuActionsTest, MenuTextsAreExactlyTheItemsInOrder) {
          {"-查看详情-<W><W><W>-快捷键:双击列表项", "- 买<W>入 -<W><W><W>-天天基金/同花顺买入",
           "- 删<W>除 -<W><W><W>-可多选:快捷键Delete", "-查看持仓股票-<W>-可Ctrl多选",
           "-放入我的查询-<W>-可多选:快捷键Ins", "-排名历史-<W><W><W>-每日榜存档走势",
-          "-得分解释-<W><W><W>-各周期贡献与排名区间"}},
+          "-得分解释-<W><W><W>-各周期贡献与排名区间", "-展开份额-<W><W><W>-列出同一基金各份额",
+          "-份额比较-<W><W><W>-持有多久选A类或C类"}},
         {ListMenu::B,
          {"-查看详情-<W><W><W><W>-快捷键:双击列表项", "- 买<W>入 -<W><W><W><W>-天天基金/同花顺买入",
           "- 卖<W>出 -<W><W><W><W>-天天基金/同花顺卖出", "- 删<W>除 -<W><W><W><W>-可多选:快捷键Delete",
@@ -76,7 +77,9 @@ TEST(MenuActionsTest, ItemIdentifiersMapToActionsByPosition) {
         std::vector<ListAction> actions; // for identifiers 1, 2, ...
     };
     const Case cases[] = {
-        {ListMenu::A, {Details, Buy, Delete, Holdings, ToMyQuery, RankHistory, ScoreExplanation}},
+        {ListMenu::A,
+         {Details, Buy, Delete, Holdings, ToMyQuery, RankHistory, ScoreExplanation, ExpandShareClasses,
+          CompareShareClasses}},
         {ListMenu::B,
          {Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation}},
         {ListMenu::C,

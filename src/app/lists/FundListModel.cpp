@@ -42,6 +42,10 @@ QVariant FundListModel::data(const QModelIndex& index, int role) const {
         return QVariant::fromValue(
             Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
     }
+    case Qt::ToolTipRole: {
+        const QString tip = toolTipSource_ ? toolTipSource_(index.row(), index.column()) : QString();
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default:
         return {};
     }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <string_view>
 
 namespace fs::gui {
@@ -25,9 +26,15 @@ public:
 
     FundList* list() const { return list_; }
 
+    // What a cell's tooltip says (asked when the mouse rests on it); an
+    // empty text shows none. Without a source no cell has a tooltip.
+    using ToolTipSource = std::function<QString(int row, int column)>;
+    void setToolTipSource(ToolTipSource source) { toolTipSource_ = std::move(source); }
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    // DisplayRole: the cell text; TextAlignmentRole: right for numbers.
+    // DisplayRole: the cell text; TextAlignmentRole: right for numbers;
+    // ToolTipRole: what the tooltip source says.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Horizontal DisplayRole: the column heading.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -60,6 +67,7 @@ private:
 
     FundList* list_ = nullptr;
     bool resetting_ = false;
+    ToolTipSource toolTipSource_;
 };
 
 } // namespace fs::gui

@@ -2,6 +2,7 @@
 
 #include "history/HistoryDialogs.h"
 #include "lists/BrowserLinks.h"
+#include "ranking/ShareClassActions.h"
 #include "shell/AppContext.h"
 #include "shell/Utf8Text.h"
 
@@ -63,6 +64,14 @@ void ListInteractions::runListAction(const QString& viewName, ListAction action)
     case ListAction::RankHistory:
     case ListAction::ScoreExplanation:
         openFundWindow(list, action);
+        break;
+    case ListAction::ExpandShareClasses:
+        ExpandSelectedShareClasses(
+            list, [this](int ms, const QString& text, int sound) { notify(ms, text, sound); });
+        break;
+    case ListAction::CompareShareClasses:
+        CompareCurrentShareClasses(
+            list, window_, [this](int ms, const QString& text, int sound) { notify(ms, text, sound); });
         break;
     }
 }

@@ -1,7 +1,9 @@
 #include "ranking/RankingController.h"
 
+#include "lists/FundListModel.h"
 #include "shell/AppContext.h"
 #include "ranking/FilterWindow.h"
+#include "ranking/ShareClassActions.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticePopup.h"
 
@@ -10,7 +12,9 @@
 #include "lists/FundList.h"
 #include "ranking/ColumnSort.h"
 #include "ranking/FundFilter.h"
+#include "ranking/GroupedRanking.h"
 #include "ranking/RankingFill.h"
+#include "ranking/ShareClassMarket.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -119,6 +123,7 @@ RankingController::RankingController(QWidget& window, QTabWidget& pages, FilterW
     }
     connect(&filterWindow, &FilterWindow::filterRequested, this, &RankingController::filterCurrentList);
     connectHeadings();
+    connectShareClasses();
 
     // The index may be recomputed on another thread (the fund profile); the
     // box is only ever touched on its own.
@@ -166,6 +171,29 @@ void RankingController::connectHeadings() {
     }
 }
 
+void RankingController::connectShareClasses() {
+    groupBox_ = OwnControl<QCheckBox>(*window_, QStringLiteral("选择框_合并份额"));
+    if (groupBox_) {
+        // A click regroups what is shown; the settings file's tick at
+        // start-up has nothing to regroup yet.
+        connect(groupBox_, &QCheckBox::clicked, this, [this] {
+            if (AppContext::Instance().rankingList().rowCount() > 0) {
+                runRanking();
+            }
+        });
+    }
+    if (QTableView* view = OwnControl<QTableView>(*window_, QStringLiteral("超级列表框2"))) {
+        if (auto* model = qobject_cast<FundListModel*>(view->model())) {
+            QPointer<RankingController> self(this);
+            InstallShareClassTooltips(*model, window_, [self] { return self && self->groupsClasses(); });
+        }
+    }
+}
+
+bool RankingController::groupsClasses() const {
+    return groupBox_ && groupBox_->isChecked();
+}
+
 void RankingController::runRanking() {
     // The waiting notice lets other events run; a second click meanwhile
     // would start a second fill inside the first.
@@ -183,12 +211,21 @@ void RankingController::runRanking() {
     FundList& list = context.rankingList();
     const std::int64_t limit = RankingLimitOf(limitBox_ ? limitBox_->text().toStdString() : std::string());
     RankingFillResult result;
+    std::shared_ptr<const ShareClassMarket> classes;
     {
         // A download or a popularity look-up may have left the download
         // table current; the ranking lists the ranked one.
         const auto hold = tables.Hold();
         FundTable::Open(tables, FundTable::RankedPath());
-        result = RankingFill(list, tables, limit);
+        if (groupsClasses()) {
+            classes = CurrentShareClassMarket();
+            result = GroupedRankingFill(list, tables, limit, classes->Families());
+        } else {
+            result = RankingFill(list, tables, limit);
+        }
+    }
+    if (classes && !classes->KnowsCompanies()) {
+        ShowNotice(2000, QStringLiteral("合并份额需要基金公司信息：请重新“① 下载数据”一次。"), 2);
     }
     ShowNotice(2000, Q(RankingFillNotice(result)), 1);
     FundScoring::UpdateMarketIndex(list);

@@ -2,6 +2,7 @@
 
 #include "ranking/FilterWindow.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
@@ -41,9 +42,13 @@ public:
     ~RankingController() override;
 
     // The ranking button's sequence: page 1, the waiting notice, the ranking
-    // fill from the ranked table with the limit of 编辑框_得分排序数量, the
-    // closing notice, the market index.
+    // fill from the ranked table with the limit of 编辑框_得分排序数量 (one
+    // row per share-class family while 合并份额 is ticked), the closing
+    // notice, the market index.
     void runRanking();
+
+    // Whether 合并份额 is ticked.
+    bool groupsClasses() const;
 
     // The heading click of the list view `view` at `column`.
     void sortAtHeading(QTableView& view, int column);
@@ -54,11 +59,13 @@ public:
 
 private:
     void connectHeadings();
+    void connectShareClasses();
 
     QPointer<QWidget> window_;
     QPointer<QTabWidget> pages_;
     QPointer<FilterWindow> filterWindow_;
     QPointer<QLineEdit> limitBox_;
+    QPointer<QCheckBox> groupBox_;
     bool ranking_ = false;
 };
 

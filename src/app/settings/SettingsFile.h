@@ -36,7 +36,7 @@ public:
 // IniFile).
 class SettingsFile {
 public:
-    // The 49 rows in the order they are written.
+    // The 50 rows in the order they are written.
     static std::span<const SettingsRow> Rows();
 
     // The row of the Tonghuashun password.

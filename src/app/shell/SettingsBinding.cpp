@@ -2,6 +2,7 @@
 
 #include "platform/PasswordKeyring.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +25,9 @@ std::optional<QString> TextOf(const QWidget* widget) {
     if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
         return combo->currentText();
     }
+    if (const auto* box = qobject_cast<const QCheckBox*>(widget)) {
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    }
     return std::nullopt;
 }
 
@@ -38,6 +42,10 @@ bool SetTextOf(QWidget* widget, const QString& text) {
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         combo->setCurrentText(text);
+        return true;
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setChecked(text.trimmed() == QStringLiteral("1"));
         return true;
     }
     return false;

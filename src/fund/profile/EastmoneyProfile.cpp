@@ -1,4 +1,5 @@
 #include "fund/profile/EastmoneyProfile.h"
+#include "fund/profile/PurchaseRates.h"
 
 #include "fund/profile/ProfileText.h"
 #include "fund/profile/ServiceReader.h"
@@ -212,7 +213,11 @@ std::string ScriptUrl(std::string_view baseUrl, std::string_view code) {
 
 ProfileFields FetchFields(ServiceReader& reader, std::string_view baseUrl, std::string_view code,
                           std::vector<std::string>* missingStatements) {
-    return FieldsOfScript(reader.GetText(ScriptUrl(baseUrl, code), "utf-8"), missingStatements);
+    const std::string script = reader.GetText(ScriptUrl(baseUrl, code), "utf-8");
+    if (const std::optional<double> rate = PurchaseRates::DiscountedRateOfScript(script)) {
+        PurchaseRates::Remember(code, *rate);
+    }
+    return FieldsOfScript(script, missingStatements);
 }
 
 std::string Fetch(ServiceReader& reader, std::string_view baseUrl, std::string_view code,

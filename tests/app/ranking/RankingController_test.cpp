@@ -10,6 +10,10 @@
 #include "lists/FundListColumns.h"
 #include "ranking/ColumnSort.h"
 #include "ranking/FundTableSeed.h"
+#include "ranking/ShareClassSeed.h"
+#include "fund/FundIdentityTable.h"
+#include "platform/IniFile.h"
+#include "platform/TableStore.h"
 #include "support/GuiTestFolders.h"
 
 #include <QApplication>
@@ -310,6 +314,43 @@ private Q_SLOTS:
             QCOMPARE(Column(filtered, FundListColumns::Layout().composite),
                      (std::vector<std::string>{"40", "30"}));
         }
+    }
+
+    void shareClassBoxGroupsFamiliesAndIsKept() {
+        TableStore& tables = AppContext::Instance().tables();
+        tables.Close(FundTable::RankedPath());
+        QVERIFY(test::WriteShareClassSeed(FundTable::RankedPath(), FundIdentityTable::Path()));
+        auto* box = tabs()->findChild<QCheckBox*>(QStringLiteral("选择框_合并份额"));
+        QVERIFY(box != nullptr);
+        QVERIFY(!box->isChecked()); // off by default
+        showPage(1);
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        QVERIFY(box->isChecked());
+        clickRanking(QStringLiteral("1000"));
+
+        const FundList& list = AppContext::Instance().rankingList();
+        const FundListColumns& columns = FundListColumns::Layout();
+        QCOMPARE(list.rowCount(), 9);
+        QCOMPARE(list.cell(0, columns.name), std::string_view("嘉禾成长混合A (+C 000002)"));
+        const QAbstractItemModel* model = view(u"超级列表框2")->model();
+        const QString tip = model->data(model->index(0, columns.name), Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("000002")) && tip.contains(QStringLiteral("持有少于 137 天选 C，更久选 A")),
+                 qPrintable(tip));
+        QVERIFY(!model->data(model->index(0, columns.code), Qt::ToolTipRole).isValid());
+
+        // Unticking regroups the list at once; no tooltip then.
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        QCOMPARE(list.rowCount(), 13);
+        QVERIFY(!model->data(model->index(0, columns.name), Qt::ToolTipRole).isValid());
+
+        QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        window_->close();
+        window_.reset();
+        QCOMPARE(QString::fromStdString(
+                     IniFile::Load(home_->filePath(QStringLiteral("peizhi.ini")).toStdString())
+                         .Find("设置", "合并份额")
+                         .value_or("")),
+                 QStringLiteral("1"));
     }
 
     void missingCodesShareOneNotice() {
