@@ -24,6 +24,7 @@ int RunProfileCommand(const Arguments& args, std::ostream& out, std::ostream& er
 int RunHoldingsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunRatingCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunTrendCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+int RunEstimateCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
 // True when the command line asks for a picture (--png): the chart texts
 // then need a QGuiApplication.

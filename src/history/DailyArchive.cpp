@@ -1,6 +1,7 @@
 #include "history/DailyArchive.h"
 
 #include "app/settings/SettingsFile.h"
+#include "estimate/EstimateLedger.h"
 #include "platform/IniFile.h"
 #include "toolkit/NumberText.h"
 
@@ -68,6 +69,7 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     result.download = DownloadMarket(options, session, store, monitor);
     if (result.download.status == MarketDownloadStatus::Stored) {
         result.archivedDay = ArchiveRanking(result.download.topRecords, archive);
+        result.closedEstimates = estimate::CloseLedgerFromTable(store, archive.path);
     }
     return result;
 }

@@ -30,6 +30,7 @@ enum class ListAction {
     DropStockHoldersFromMyQuery,  // from 超级列表框4
     RankHistory,                  // the fund's archived ranks
     ScoreExplanation,             // how the fund's score comes about
+    EstimateAccuracy,             // how far the fund's estimates were from its published changes
 };
 
 // The menu as one text, its items separated by "\r\n". The wide gaps inside

@@ -182,7 +182,7 @@ TEST_F(SettingsFileTest, SaveLeavesForeignLinesAndServiceAddressesAlone) {
     EXPECT_TRUE(
         after.starts_with("; 用户的注释\r\n[服务地址]\r\n基金列表=http://127.0.0.1:18080\r\n[记忆配置]\r\n"));
     EXPECT_NE(after.find("筛选年=26\r\n自定义=保留\r\n"), std::string::npos);
-    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 35u);
+    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 36u);
     EXPECT_EQ(ServiceBaseUrl(service::kFundList, Path()), "http://127.0.0.1:18080");
 }
 
@@ -193,7 +193,7 @@ TEST_F(SettingsFileTest, MissingBoxesAreSkipped) {
     SettingsFile::Load(Path(), windows_);
     ASSERT_TRUE(SettingsFile::Save(Path(), windows_));
     EXPECT_EQ(IniFile::ReadValue(Path(), "聊天设置", "昵称"), "老鱼");
-    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 33u);
+    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 34u);
 }
 
 TEST_F(SettingsFileTest, UsesTheDataDirectory) {

@@ -1,5 +1,7 @@
 #include "lists/FundListModel.h"
 
+#include "estimate/EstimateTips.h"
+
 namespace fs::gui {
 
 namespace {
@@ -41,6 +43,10 @@ QVariant FundListModel::data(const QModelIndex& index, int role) const {
         const bool numeric = looksNumeric(list_->cell(index.row(), index.column()));
         return QVariant::fromValue(
             Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    case Qt::ToolTipRole: {
+        const QString tip = EstimateTips::Instance().tip(*list_, index.row(), index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     default:
         return {};

@@ -55,9 +55,11 @@ constexpr std::array kRows{
     // The daily ranking archive: funds kept per day and days kept.
     SettingsRow{kSetup, "每日榜存档数量", kMain, "编辑框_每日榜存档数量", "1000", true, false},
     SettingsRow{kSetup, "每日榜存档天数", kMain, "编辑框_每日榜存档天数", "365", true, false},
+    // The index the holdings estimate lets the unreported stock position follow.
+    SettingsRow{kSetup, "估算指数", kMain, "编辑框_估算指数", "sh000300", true, false},
 };
 
-static_assert(kRows.size() == 33);
+static_assert(kRows.size() == 34);
 static_assert(kRows[27].secret && kRows[27].key == "登录密码");
 
 } // namespace

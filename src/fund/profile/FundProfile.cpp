@@ -215,6 +215,15 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
         update.cells.push_back(
             {columns.theme2, UnescapeText(summary.TextAt("data[0].themeList[1]['field_name']"))});
 
+        bool estimated = false;
+        const auto writeEstimate = [&](float change) {
+            const Prediction prediction = Predict(returns, change);
+            update.cells.push_back({columns.estimateToday, FloatText(change)});
+            update.cells.push_back({columns.estimateComposite, prediction.composite});
+            update.cells.push_back({columns.estimateGrade, prediction.grade});
+            ++result.estimates;
+            estimated = true;
+        };
         if (!quoteCode.empty()) {
             if (Cancelled(monitor)) {
                 Hand(monitor, update);
@@ -245,11 +254,14 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
                         ? RoundedChange(NumberOf(row.dayChange))
                         : EstimatedChange(NumberOf(*estimate), NumberOf(row.netValue));
                 if (change) {
-                    const Prediction prediction = Predict(returns, *change);
-                    update.cells.push_back({columns.estimateToday, FloatText(*change)});
-                    update.cells.push_back({columns.estimateComposite, prediction.composite});
-                    update.cells.push_back({columns.estimateGrade, prediction.grade});
-                    ++result.estimates;
+                    writeEstimate(*change);
+                }
+            }
+        }
+        if (!estimated && monitor.fallbackChange) {
+            if (const std::optional<double> fallback = monitor.fallbackChange(row)) {
+                if (const std::optional<float> change = RoundedChange(*fallback)) {
+                    writeEstimate(*change);
                 }
             }
         }
