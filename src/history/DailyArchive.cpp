@@ -69,7 +69,8 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     result.download = DownloadMarket(options, session, store, monitor);
     if (result.download.status == MarketDownloadStatus::Stored) {
         result.archivedDay = ArchiveRanking(result.download.topRecords, archive);
-        result.closedEstimates = estimate::CloseLedgerFromTable(store, archive.path);
+        // The estimates of the new net values' day are closed by them.
+        estimate::CloseLedgerFromTable(store, archive.path);
     }
     return result;
 }

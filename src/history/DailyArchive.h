@@ -43,7 +43,6 @@ std::string ArchiveRanking(const std::vector<MarketFundRecord>& best, const Dail
 struct ArchivedDownload {
     MarketDownloadResult download;
     std::string archivedDay; // empty when the archive was not written
-    int closedEstimates = 0; // estimate ledger rows the new net values closed; -1 on failure
 };
 
 // The download every caller runs: DownloadMarket, and after a stored
