@@ -131,6 +131,7 @@ TEST_F(SettingsFileTest, SaveWritesAllKeysInTableOrder) {
                           "最高下载基金数量=99999\r\n"
                           "每日榜存档数量=1000\r\n"
                           "每日榜存档天数=365\r\n"
+                          "估算指数=sh000300\r\n"
                           "[聊天设置]\r\n"
                           "昵称=财务自由的咸鱼\r\n");
 }
