@@ -35,11 +35,14 @@ bool NeedsFetch(const std::optional<CachedHoldings>& cached, const std::string& 
     return old && cached->fetchedDay != day;
 }
 
-CachedHoldings FetchHoldings(ServiceReader& reader, const std::string& code, const std::string& day) {
+// `answered` turns false when the holdings service gave no answer at all.
+CachedHoldings FetchHoldings(ServiceReader& reader, const std::string& code, const std::string& day,
+                             bool& answered) {
     CachedHoldings holdings;
     holdings.fetchedDay = day;
-    holdings.report =
-        ParseHoldingsReport(reader.Get(ServiceUrl(service::kFundSite, "/web/fund/stockAndBond/" + code)).body);
+    const std::string body = reader.Get(ServiceUrl(service::kFundSite, "/web/fund/stockAndBond/" + code)).body;
+    answered = !body.empty();
+    holdings.report = ParseHoldingsReport(body);
     if (holdings.report.reason.empty() && !holdings.report.holdings.empty()) {
         const std::string script =
             reader.GetText(EastmoneyProfile::ScriptUrl(ServiceBaseUrl(service::kFundProfile), code), "utf-8");
@@ -87,6 +90,7 @@ EstimateRound RunEstimates(const EstimateRequest& request, const std::atomic<boo
     std::vector<std::optional<double>> serviceChanges(request.codes.size());
     std::vector<CachedHoldings> holdings(request.codes.size());
     std::set<std::string> symbols;
+    bool holdingsServiceAnswers = true;
     for (std::size_t k = 0; k < request.codes.size() && !Cancelled(cancelled); ++k) {
         const std::string& code = request.codes[k];
         if (askService) {
@@ -94,12 +98,16 @@ EstimateRound RunEstimates(const EstimateRequest& request, const std::atomic<boo
         }
         if (useHoldings && !(request.choice == MethodChoice::Auto && serviceChanges[k])) {
             std::optional<CachedHoldings> cached = ledger.Holdings(code);
-            if (NeedsFetch(cached, round.day, request.refreshHoldings)) {
-                CachedHoldings fetched = FetchHoldings(reader, code, round.day);
+            if (NeedsFetch(cached, round.day, request.refreshHoldings) && holdingsServiceAnswers) {
+                CachedHoldings fetched = FetchHoldings(reader, code, round.day, holdingsServiceAnswers);
                 if (fetched.report.reason.empty()) {
                     ledger.StoreHoldings(code, fetched);
                 }
                 cached = std::move(fetched);
+            } else if (!cached) {
+                // A silent service is not asked again in this round: one time-out, not one a fund.
+                cached = CachedHoldings{};
+                cached->report.reason = kHoldingsNoAnswer;
             }
             holdings[k] = std::move(*cached);
             for (const Holding& holding : holdings[k].report.holdings) {

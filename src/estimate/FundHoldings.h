@@ -28,6 +28,7 @@ struct HoldingsReport {
 inline constexpr std::string_view kHoldingsNoData = "持仓应答无数据";
 inline constexpr std::string_view kHoldingsBadWeight = "持仓占比无法读取";
 inline constexpr std::string_view kHoldingsNoDate = "持仓报告日期缺失";
+inline constexpr std::string_view kHoldingsNoAnswer = "持仓服务无应答";
 
 // Reads the holdings service's answer ({"data":{"stock":[…],"bond":[…],
 // "fund":[…]}}) by member name. Entries of the newest report date only; of
