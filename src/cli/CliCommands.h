@@ -27,6 +27,8 @@ int RunRatingCommand(const Arguments& args, std::ostream& out, std::ostream& err
 int RunTrendCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 int RunAlertsCommand(const Arguments& args, std::ostream& out, std::ostream& err);
 
+int RunEstimateCommand(const Arguments& args, std::ostream& out, std::ostream& err);
+
 // After every archived download the alert rules run and notify the desktop.
 void InstallAlertListener();
 

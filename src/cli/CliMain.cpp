@@ -34,6 +34,8 @@ constexpr Command kCommands[] = {
     {"holdings", "the stocks funds hold, with --diagnose their diagnosis and sums", &RunHoldingsCommand},
     {"rating", "a stock's analyst ratings and their score, --png the rating chart", &RunRatingCommand},
     {"trend", "a fund's last 180 net values and averages, --png the trend chart", &RunTrendCommand},
+    {"estimate", "today's change of funds from their holdings; --report how accurate the estimates were",
+     &RunEstimateCommand},
     {"alerts", "alert rules, their check, the alert log and the systemd timer", &RunAlertsCommand},
 };
 

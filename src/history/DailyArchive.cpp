@@ -1,5 +1,6 @@
 #include "history/DailyArchive.h"
 
+#include "estimate/EstimateLedger.h"
 #include "history/DataDay.h"
 #include "history/DayArchived.h"
 #include "platform/IniFile.h"
@@ -144,6 +145,8 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     if (result.download.status != MarketDownloadStatus::Stored) {
         return result;
     }
+    // The estimates of the new net values' day are closed by them.
+    estimate::CloseLedgerFromTable(store, archive.path);
     if (!wholeMarket) {
         result.archive.status = ArchiveStatus::NotWholeMarket;
     } else {

@@ -16,7 +16,8 @@ constexpr std::string_view kMenuA = "-查看详情-\u3000\u3000\u3000-快捷键:
                                     "-排名历史-\u3000\u3000\u3000-每日榜存档走势\r\n"
                                     "-得分解释-\u3000\u3000\u3000-各周期贡献与排名区间\r\n"
                                     "-展开份额-\u3000\u3000\u3000-列出同一基金各份额\r\n"
-                                    "-份额比较-\u3000\u3000\u3000-持有多久选A类或C类";
+                                    "-份额比较-\u3000\u3000\u3000-持有多久选A类或C类\r\n"
+                                    "-估值准确度-\u3000\u3000-持仓估算与公布涨幅";
 
 constexpr std::string_view kMenuB = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -26,7 +27,8 @@ constexpr std::string_view kMenuB = "-查看详情-\u3000\u3000\u3000\u3000-快�
                                     "-放入我的查询-\u3000\u3000-可多选:快捷键Ins\r\n"
                                     "-得分排序中删除-\u3000-可Ctrl多选\r\n"
                                     "-排名历史-\u3000\u3000\u3000\u3000-每日榜存档走势\r\n"
-                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间";
+                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间\r\n"
+                                    "-估值准确度-\u3000\u3000\u3000-持仓估算与公布涨幅";
 
 constexpr std::string_view kMenuC = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -36,7 +38,8 @@ constexpr std::string_view kMenuC = "-查看详情-\u3000\u3000\u3000\u3000-快�
                                     "-得分排序中删除-\u3000-可Ctrl多选\r\n"
                                     "-我的查询中删除-\u3000-可Ctrl多选\r\n"
                                     "-排名历史-\u3000\u3000\u3000\u3000-每日榜存档走势\r\n"
-                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间";
+                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间\r\n"
+                                    "-估值准确度-\u3000\u3000\u3000-持仓估算与公布涨幅";
 
 constexpr std::string_view kMenuD = "-查看详情-\u3000\u3000\u3000\u3000-快捷键:双击列表项\r\n"
                                     "- 买\u3000入 -\u3000\u3000\u3000\u3000-天天基金/同花顺买入\r\n"
@@ -48,7 +51,8 @@ constexpr std::string_view kMenuD = "-查看详情-\u3000\u3000\u3000\u3000-快�
                                     "-去除含该股基金-\u3000-在左侧列表里删除\r\n"
                                     "-去除含该股基金-\u3000-在我的查询里删除\r\n"
                                     "-排名历史-\u3000\u3000\u3000\u3000-每日榜存档走势\r\n"
-                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间";
+                                    "-得分解释-\u3000\u3000\u3000\u3000-各周期贡献与排名区间\r\n"
+                                    "-估值准确度-\u3000\u3000\u3000-持仓估算与公布涨幅";
 
 using enum ListAction;
 
@@ -60,12 +64,16 @@ constexpr std::array kActionsA{Details,
                                RankHistory,
                                ScoreExplanation,
                                ExpandShareClasses,
-                               CompareShareClasses};
-constexpr std::array kActionsB{
-    Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation};
+                               CompareShareClasses,
+                               EstimateAccuracy};
+constexpr std::array kActionsB{Details,           Buy,         Sell,
+                               Delete,            Holdings,    ToMyQuery,
+                               RemoveFromRanking, RankHistory, ScoreExplanation,
+                               EstimateAccuracy};
 constexpr std::array kActionsC{Details,           Buy,         Delete,
                                Holdings,          ToMyQuery,   RemoveFromRanking,
-                               RemoveFromMyQuery, RankHistory, ScoreExplanation};
+                               RemoveFromMyQuery, RankHistory, ScoreExplanation,
+                               EstimateAccuracy};
 constexpr std::array kActionsD{Details,
                                Buy,
                                Delete,
@@ -76,7 +84,8 @@ constexpr std::array kActionsD{Details,
                                DropStockHoldersFromHoldings,
                                DropStockHoldersFromMyQuery,
                                RankHistory,
-                               ScoreExplanation};
+                               ScoreExplanation,
+                               EstimateAccuracy};
 
 template <std::size_t N> ListAction ActionAt(const std::array<ListAction, N>& actions, int id) {
     return id >= 1 && static_cast<std::size_t>(id) <= N ? actions[static_cast<std::size_t>(id) - 1] : None;

@@ -34,6 +34,7 @@ enum class ListAction {
     ScoreExplanation,             // how the fund's score comes about
     ExpandShareClasses,           // the other classes of the fund's family below its row
     CompareShareClasses,          // A or C, and for how long a holding
+    EstimateAccuracy,             // how far the fund's estimates were from its published changes
 };
 
 // The menu as one text, its items separated by "\r\n". The wide gaps inside

@@ -24,6 +24,7 @@ constexpr std::array kServiceAddresses{
     ServiceAddress{service::kTonghuashunTrade, "https://trade.5ifund.com"},
     ServiceAddress{service::kTiantianTrade, "https://trade.1234567.com.cn"},
     ServiceAddress{service::kNewsFlash, "https://finance.sina.com.cn"},
+    ServiceAddress{service::kStockQuote, "https://qt.gtimg.cn"},
 };
 
 const ServiceAddress* FindService(std::string_view key) {

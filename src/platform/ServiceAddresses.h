@@ -44,6 +44,8 @@ inline constexpr std::string_view kTonghuashunTrade = "同花顺交易";
 inline constexpr std::string_view kTiantianTrade = "天天交易";
 // Finance news portal whose 24-hour news flash page the home page shows: /7x24/?tag=0.
 inline constexpr std::string_view kNewsFlash = "新闻快讯";
+// Tencent short stock quotes: /q=s_sh600519,s_sz000001 (GBK).
+inline constexpr std::string_view kStockQuote = "股票行情";
 } // namespace service
 
 struct ServiceAddress {

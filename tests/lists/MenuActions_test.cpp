@@ -44,6 +44,7 @@ TEST(MenuActionsTest, MenuTextsAreExactlyTheItemsInOrder) {
     for (std::vector<std::string>* menu : {&c, &d}) {
         menu->push_back("-排名历史-<W><W><W><W>-每日榜存档走势");
         menu->push_back("-得分解释-<W><W><W><W>-各周期贡献与排名区间");
+        menu->push_back("-估值准确度-<W><W><W>-持仓估算与公布涨幅");
     }
     struct Case {
         ListMenu menu;
@@ -55,13 +56,13 @@ TEST(MenuActionsTest, MenuTextsAreExactlyTheItemsInOrder) {
           "- 删<W>除 -<W><W><W>-可多选:快捷键Delete", "-查看持仓股票-<W>-可Ctrl多选",
           "-放入我的查询-<W>-可多选:快捷键Ins", "-排名历史-<W><W><W>-每日榜存档走势",
           "-得分解释-<W><W><W>-各周期贡献与排名区间", "-展开份额-<W><W><W>-列出同一基金各份额",
-          "-份额比较-<W><W><W>-持有多久选A类或C类"}},
+          "-份额比较-<W><W><W>-持有多久选A类或C类", "-估值准确度-<W><W>-持仓估算与公布涨幅"}},
         {ListMenu::B,
          {"-查看详情-<W><W><W><W>-快捷键:双击列表项", "- 买<W>入 -<W><W><W><W>-天天基金/同花顺买入",
           "- 卖<W>出 -<W><W><W><W>-天天基金/同花顺卖出", "- 删<W>除 -<W><W><W><W>-可多选:快捷键Delete",
           "-查看持仓股票-<W><W>-可Ctrl多选", "-放入我的查询-<W><W>-可多选:快捷键Ins",
           "-得分排序中删除-<W>-可Ctrl多选", "-排名历史-<W><W><W><W>-每日榜存档走势",
-          "-得分解释-<W><W><W><W>-各周期贡献与排名区间"}},
+          "-得分解释-<W><W><W><W>-各周期贡献与排名区间", "-估值准确度-<W><W><W>-持仓估算与公布涨幅"}},
         {ListMenu::C, c},
         {ListMenu::D, d},
     };
@@ -79,15 +80,17 @@ TEST(MenuActionsTest, ItemIdentifiersMapToActionsByPosition) {
     const Case cases[] = {
         {ListMenu::A,
          {Details, Buy, Delete, Holdings, ToMyQuery, RankHistory, ScoreExplanation, ExpandShareClasses,
-          CompareShareClasses}},
+          CompareShareClasses, EstimateAccuracy}},
         {ListMenu::B,
-         {Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation}},
+         {Details, Buy, Sell, Delete, Holdings, ToMyQuery, RemoveFromRanking, RankHistory, ScoreExplanation,
+          EstimateAccuracy}},
         {ListMenu::C,
          {Details, Buy, Delete, Holdings, ToMyQuery, RemoveFromRanking, RemoveFromMyQuery, RankHistory,
-          ScoreExplanation}},
+          ScoreExplanation, EstimateAccuracy}},
         {ListMenu::D,
          {Details, Buy, Delete, Holdings, ToMyQuery, RemoveFromRanking, RemoveFromMyQuery,
-          DropStockHoldersFromHoldings, DropStockHoldersFromMyQuery, RankHistory, ScoreExplanation}},
+          DropStockHoldersFromHoldings, DropStockHoldersFromMyQuery, RankHistory, ScoreExplanation,
+          EstimateAccuracy}},
     };
     for (const Case& c : cases) {
         const int count = static_cast<int>(c.actions.size());

@@ -131,6 +131,7 @@ TEST_F(SettingsFileTest, SaveWritesAllKeysInTableOrder) {
                           "最高下载基金数量=99999\r\n"
                           "每日榜存档数量=1000\r\n"
                           "每日榜存档天数=365\r\n"
+                          "估算指数=sh000300\r\n"
                           "合并份额=0\r\n"
                           "[聊天设置]\r\n"
                           "昵称=财务自由的咸鱼\r\n"
@@ -220,7 +221,7 @@ TEST_F(SettingsFileTest, SaveLeavesForeignLinesAndServiceAddressesAlone) {
     EXPECT_TRUE(
         after.starts_with("; 用户的注释\r\n[服务地址]\r\n基金列表=http://127.0.0.1:18080\r\n[记忆配置]\r\n"));
     EXPECT_NE(after.find("筛选年=26\r\n自定义=保留\r\n"), std::string::npos);
-    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 52u);
+    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 53u);
     EXPECT_EQ(ServiceBaseUrl(service::kFundList, Path()), "http://127.0.0.1:18080");
 }
 
@@ -231,7 +232,7 @@ TEST_F(SettingsFileTest, MissingBoxesAreSkipped) {
     SettingsFile::Load(Path(), windows_);
     ASSERT_TRUE(SettingsFile::Save(Path(), windows_));
     EXPECT_EQ(IniFile::ReadValue(Path(), "聊天设置", "昵称"), "老鱼");
-    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 50u);
+    EXPECT_EQ(IniFile::ReadAll(Path()).size(), 51u);
 }
 
 TEST_F(SettingsFileTest, UsesTheDataDirectory) {

@@ -1,5 +1,7 @@
 #include "lists/FundListModel.h"
 
+#include "estimate/EstimateTips.h"
+
 namespace fs::gui {
 
 namespace {
@@ -43,7 +45,10 @@ QVariant FundListModel::data(const QModelIndex& index, int role) const {
             Qt::Alignment(numeric ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter));
     }
     case Qt::ToolTipRole: {
-        const QString tip = toolTipSource_ ? toolTipSource_(index.row(), index.column()) : QString();
+        QString tip = toolTipSource_ ? toolTipSource_(index.row(), index.column()) : QString();
+        if (tip.isEmpty()) {
+            tip = EstimateTips::Instance().tip(*list_, index.row(), index.column());
+        }
         return tip.isEmpty() ? QVariant() : QVariant(tip);
     }
     default:

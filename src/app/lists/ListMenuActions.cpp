@@ -1,5 +1,6 @@
 #include "lists/ListInteractions.h"
 
+#include "estimate/EstimateAccuracyDialog.h"
 #include "history/HistoryDialogs.h"
 #include "lists/BrowserLinks.h"
 #include "ranking/ShareClassActions.h"
@@ -63,6 +64,7 @@ void ListInteractions::runListAction(const QString& viewName, ListAction action)
         break;
     case ListAction::RankHistory:
     case ListAction::ScoreExplanation:
+    case ListAction::EstimateAccuracy:
         openFundWindow(list, action);
         break;
     case ListAction::ExpandShareClasses:
@@ -86,6 +88,8 @@ void ListInteractions::openFundWindow(const FundList* list, ListAction action) {
     const QString name = Q(list->cell(row, FundListColumns::Instance().name));
     if (action == ListAction::RankHistory) {
         ShowRankHistory(window_, code, name);
+    } else if (action == ListAction::EstimateAccuracy) {
+        ShowEstimateAccuracy(window_, code);
     } else {
         ShowScoreExplanation(window_, code, name);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/WorkerThreads.h"
-
+#include "estimate/FundEstimates.h"
 #include "portfolio/PortfolioEstimate.h"
+#include "shell/WorkerThreads.h"
 
 #include <QObject>
 
@@ -32,6 +32,9 @@ public:
     int codeCount() const { return static_cast<int>(codes_.size()); }
     // The answers, once finished has come.
     const portfolio::EstimateChanges& changes() const { return changes_; }
+    // The round behind them: the services' answers and, where they gave
+    // nothing, the holdings estimate.
+    const estimate::EstimateRound& round() const { return round_; }
 
 Q_SIGNALS:
     void progressed(int done);
@@ -43,6 +46,7 @@ private:
     const std::vector<std::string> codes_;
     std::atomic<bool> cancelled_{false};
     portfolio::EstimateChanges changes_;
+    estimate::EstimateRound round_;
     WorkerThreads thread_;
 };
 

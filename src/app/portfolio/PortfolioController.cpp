@@ -4,6 +4,9 @@
 #include "lists/CodeBox.h"
 #include "lists/ListInteractions.h"
 #include "portfolio/EstimateJob.h"
+#include "estimate/EstimateTips.h"
+#include "estimate/ListEstimates.h"
+#include "portfolio/PortfolioColumns.h"
 #include "ranking/RankingController.h"
 #include "shell/AppContext.h"
 #include "shell/JobProgress.h"
@@ -263,7 +266,10 @@ void PortfolioController::finishEstimate() {
         progress_->close();
         progress_->deleteLater();
     }
-    const portfolio::EstimateApplied applied = portfolio::ApplyEstimates(PortfolioList(), job->changes());
+    const portfolio::EstimateApplied applied =
+        portfolio::ApplyEstimates(PortfolioList(), WithoutPublished(PortfolioList(), job->changes(), job->round()));
+    EstimateTips::Instance().setColumns(PortfolioList(), portfolio::kEstimateColumn, portfolio::kCodeColumn);
+    EstimateTips::Instance().setTips(PortfolioList(), RoundTooltips(job->round()));
     const bool silentService = !cancelled && applied.rowsAsked > 0 && applied.rowsFilled == 0;
     job->deleteLater();
     writeTotals();

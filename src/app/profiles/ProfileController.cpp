@@ -1,4 +1,6 @@
 #include "profiles/ProfileController.h"
+#include "estimate/EstimateTips.h"
+#include "estimate/ListEstimates.h"
 #include "shell/JobProgress.h"
 
 #include "shell/AppContext.h"
@@ -9,6 +11,7 @@
 #include "fund/profile/EastmoneyProfile.h"
 #include "fund/profile/ServiceReader.h"
 #include "lists/FundList.h"
+#include "lists/FundListColumns.h"
 
 #include <QEvent>
 #include <QMetaObject>
@@ -179,8 +182,22 @@ void ProfileController::launch(FundList& list, FundProfile::RunPlan plan, bool d
             outcome.day = FundProfile::DayEstimate(job->rows, job->services, reader, monitor);
         } else {
             const std::vector<std::string> sevenths = FundProfile::SeventhReturns(*tables, job->rows);
+            // Where the valuation service gives nothing, the holdings estimate.
+            auto estimates = std::make_shared<ProfilePassEstimates>(job->rows, &job->stopped);
+            monitor.fallbackChange = [estimates](const ProfileRow& row) { return estimates->fallback(row); };
+            monitor.rowDone = [job, estimates](const ProfileRowUpdate& update) {
+                estimates->noteRow(update);
+                job->post([job, update](ProfileController& controller) { controller.applyRow(job, update); });
+            };
             outcome.prediction =
                 FundProfile::PredictionPass(job->rows, sevenths, job->services, reader, monitor);
+            job->post([job, tips = estimates->finish()](ProfileController& controller) {
+                if (controller.job_.isCurrent(job) && job->list != nullptr) {
+                    EstimateTips::Instance().setColumns(*job->list, FundListColumns::Instance().estimateToday,
+                                                        FundListColumns::Instance().code);
+                    EstimateTips::Instance().setTips(*job->list, tips);
+                }
+            });
             job->post([job, result = outcome.prediction](ProfileController& controller) {
                 controller.predictionDone(job, result);
             });

@@ -56,6 +56,8 @@ constexpr std::array kRows{
     // The daily ranking archive: funds kept per day and days kept.
     SettingsRow{kSetup, "每日榜存档数量", kMain, "编辑框_每日榜存档数量", "1000", true, false},
     SettingsRow{kSetup, "每日榜存档天数", kMain, "编辑框_每日榜存档天数", "365", true, false},
+    // The index the holdings estimate lets the unreported stock position follow.
+    SettingsRow{kSetup, "估算指数", kMain, "编辑框_估算指数", "sh000300", true, false},
     // 合并份额 on the ranking page: "1" ticked, "0" not.
     SettingsRow{kSetup, "合并份额", kMain, "选择框_合并份额", "0", true, false},
     // The sixteen weights of the 算法 page, score weights first; each key is
@@ -78,7 +80,7 @@ constexpr std::array kRows{
     SettingsRow{kWeights, "zf分大小", kMain, "编辑框_zf分大小", "0.05", true, false},
 };
 
-static_assert(kRows.size() == 50);
+static_assert(kRows.size() == 51);
 static_assert(kRows[27].secret && kRows[27].key == "登录密码");
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "analysis/AnalysisControllers.h"
 #include "cloud/CloudFeatures.h"
 #include "download/DownloadController.h"
+#include "estimate/EstimateController.h"
 #include "history/HistoryController.h"
 #include "lists/ExportController.h"
 #include "lists/FundListModel.h"
@@ -138,6 +139,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
     new PortfolioController(*this, *ui_->高级选择夹1);    // owned by this window; after ListInteractions
     cloud_ = new CloudFeatures(*this, *ui_->高级选择夹1); // owned by this window
     new HistoryController(*this, *ui_->高级选择夹1);      // owned by this window; before the settings binding
+    new EstimateController(*this, *ui_->高级选择夹1);     // owned by this window; after the archive's controls
     InstallAnalysisControllers(*this, *ui_->高级选择夹1);
     new AlertsController(*this, *ui_->高级选择夹1); // owned by this window; adds the page 提醒 at the end
     settings_ = std::make_unique<SettingsBinding>(std::vector<QWidget*>{ui_->topBar, ui_->高级选择夹1},

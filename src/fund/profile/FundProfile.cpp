@@ -224,6 +224,17 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
         update.cells.push_back(
             {columns.theme2, UnescapeText(summary.TextAt("data[0].themeList[1]['field_name']"))});
 
+        bool estimated = false;
+        // `added` is what the day adds to every period return: nothing once
+        // the day's net value is out, as the returns then already hold it.
+        const auto writeEstimate = [&](float change, float added) {
+            const Prediction prediction = Predict(returns, added);
+            update.cells.push_back({columns.estimateToday, FloatText(change)});
+            update.cells.push_back({columns.estimateComposite, prediction.composite});
+            update.cells.push_back({columns.estimateGrade, prediction.grade});
+            ++result.estimates;
+            estimated = true;
+        };
         if (!quoteCode.empty()) {
             if (Cancelled(monitor)) {
                 Hand(monitor, update);
@@ -258,11 +269,14 @@ PredictionResult PredictionPass(const std::vector<ProfileRow>& rows,
                     published ? RoundedChange(NumberOf(listPublished ? row.dayChange : summaryChange))
                               : EstimatedChange(NumberOf(*estimate), NumberOf(row.netValue));
                 if (change) {
-                    const Prediction prediction = Predict(returns, published ? 0.0F : *change);
-                    update.cells.push_back({columns.estimateToday, FloatText(*change)});
-                    update.cells.push_back({columns.estimateComposite, prediction.composite});
-                    update.cells.push_back({columns.estimateGrade, prediction.grade});
-                    ++result.estimates;
+                    writeEstimate(*change, published ? 0.0F : *change);
+                }
+            }
+        }
+        if (!estimated && monitor.fallbackChange) {
+            if (const std::optional<double> fallback = monitor.fallbackChange(row)) {
+                if (const std::optional<float> change = RoundedChange(*fallback)) {
+                    writeEstimate(*change, *change);
                 }
             }
         }

@@ -59,6 +59,10 @@ struct ProfileMonitor {
     std::function<void(const ProfileRowUpdate&)> rowDone;
     std::function<void(const ProfileProgress&)> progress;
     std::function<bool()> cancelled;
+    // The prediction pass asks it for a row the valuation service gave no
+    // estimate: today's change in percent from elsewhere (the holdings
+    // look-through), or nothing.
+    std::function<std::optional<double>(const ProfileRow&)> fallbackChange;
 };
 
 // The base URLs of the services the passes use ("基金数据", "基金估值",

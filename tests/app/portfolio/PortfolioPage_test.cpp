@@ -119,6 +119,15 @@ private:
 
     void waitForEstimate() { QTRY_VERIFY_WITH_TIMEOUT(!controller_->isEstimating(), 10000); }
 
+    // Requests to the estimate service (the holdings estimate behind it asks
+    // other paths).
+    std::size_t estimateRequests() const {
+        const std::vector<fixtures::RecordedRequest> requests = server_->Requests();
+        return static_cast<std::size_t>(std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+            return request.path.starts_with("/js/");
+        }));
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(test::UseOwnFolders(root_, root_.filePath(QStringLiteral("home"))));
@@ -215,7 +224,7 @@ private Q_SLOTS:
         controller_->updateTotals();
         waitForEstimate();
         QVERIFY(button->isEnabled());
-        QCOMPARE(server_->RequestCount(), 2u);
+        QCOMPARE(estimateRequests(), 2u);
         QCOMPARE(Q(list().cell(0, kEstimateColumn)), QStringLiteral("0.5"));
         QCOMPARE(Q(list().cell(0, kTodayGainColumn)), QStringLiteral("8"));
         QCOMPARE(Q(list().cell(1, kEstimateColumn)), QString());
@@ -237,11 +246,12 @@ private Q_SLOTS:
         controller_->updateTotals();
         QVERIFY(!controller_->isEstimating());
         QCOMPARE(server_->RequestCount(), asked);
+        const std::size_t estimatesAsked = estimateRequests();
         // The button asks again.
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!controller_->isAutoRefreshPaused());
         waitForEstimate();
-        QCOMPARE(server_->RequestCount(), asked + 2);
+        QCOMPARE(estimateRequests(), estimatesAsked + 2);
 
         // Saving writes the priced rows and keeps the fund the table lacks.
         SetNextMessageBoxAnswers({BoxAnswer::Ok});

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QTest>
 
 #include <memory>
@@ -167,17 +168,28 @@ private Q_SLOTS:
         }
     }
 
-    void withdrawnEstimatesAreSaidOnce() {
+    // With the estimate services withdrawn, the equity funds' 当日预测 comes
+    // from their holdings and says so in its tooltip; the others stay empty.
+    void withdrawnEstimatesFallBackToHoldings() {
         startFixtures({QStringLiteral("--withdrawn")});
         openRanked(5);
         box(u"编辑框_额外信息数量")->setText(QStringLiteral("2"));
         press(u"按钮_预测1");
-        QCOMPARE(noticeText(), Q(kProfileNoEstimateText));
+        auto* view = window_->findChild<QTableView*>(QStringLiteral("超级列表框2"));
+        QVERIFY(view != nullptr);
+        int estimates = 0;
         for (int row = 0; row < 5; ++row) {
             QVERIFY(!cell(row, c_.fundSize).isEmpty());
-            QVERIFY(cell(row, c_.estimateToday).isEmpty());
             QVERIFY2(cell(row, c_.manager).isEmpty(), "more rows than 额外信息数量: no extended pass");
+            if (!cell(row, c_.estimateToday).isEmpty()) {
+                ++estimates;
+                const QString tip = view->model()->index(row, c_.estimateToday).data(Qt::ToolTipRole).toString();
+                QVERIFY2(tip.contains(QStringLiteral("来源：持仓")), qPrintable(tip));
+                QVERIFY(!cell(row, c_.estimateComposite).isEmpty());
+            }
         }
+        QVERIFY(estimates > 0);
+        QVERIFY(noticeText() != Q(kProfileNoEstimateText));
     }
 
     void dayEstimateShowsThePublishedDayChange() {

@@ -1,0 +1,203 @@
+// The holdings estimate of 300 funds whose holdings are cached:
+//  - BM_EstimateOwnWork: the estimate's own work once the answers are in:
+//    parse the quote answers, join them with the holdings, compute both
+//    estimates and write the ledger. Goal: under 50 ms.
+//  - BM_EstimateRoundAt50ms: the whole round against the fixture server with
+//    every answer 50 ms late. Goal: within 1.2 × quote requests × 50 ms
+//    (counter "budget_ms"; the server-time request comes on top).
+//  - BM_CloseLedger20000: closing 300 open ledger rows from a 20,000-fund
+//    table, as a download does after its archive step. Goal: under 5 % of
+//    the download's time (download_bench).
+#include "estimate/EstimateLedger.h"
+#include "estimate/FundEstimates.h"
+#include "estimate/QuoteAnswer.h"
+#include "estimate/QuoteSymbols.h"
+#include "fixtures/FundDetails.h"
+#include "fixtures/MarketGenerator.h"
+#include "fixtures/ServiceFixtures.h"
+#include "fixtures/ServiceServers.h"
+#include "fixtures/StockQuoteAnswer.h"
+#include "fund/FundTable.h"
+#include "platform/DataDirectory.h"
+#include "platform/TableStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+using namespace fs;
+using namespace fs::estimate;
+
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "estimate-bench-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string(".");
+    }
+    ~ScratchFolder() {
+        std::error_code error;
+        if (path_ != ".") {
+            std::filesystem::remove_all(path_, error);
+        }
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+constexpr int kFunds = 300;
+
+fixtures::Market BenchMarket() {
+    fixtures::MarketOptions options;
+    options.fundCount = 1200;
+    options.seed = 5;
+    return fixtures::GenerateMarketOfDay(options, fixtures::Day{std::chrono::year{2026} / std::chrono::March / 10});
+}
+
+std::vector<const fixtures::GeneratedFund*> EquityFunds(const fixtures::Market& market) {
+    std::vector<const fixtures::GeneratedFund*> funds;
+    for (const fixtures::GeneratedFund& fund : market.Funds()) {
+        if ((fund.typeKey == "gpx" || fund.typeKey == "hhx") && static_cast<int>(funds.size()) < kFunds) {
+            funds.push_back(&fund);
+        }
+    }
+    return funds;
+}
+
+// Fills the ledger's holdings cache of the funds as the fixtures report them.
+void CacheHoldings(const fixtures::Market& market, const std::vector<const fixtures::GeneratedFund*>& funds,
+                   EstimateLedger& ledger, const std::string& day) {
+    for (const fixtures::GeneratedFund* fund : funds) {
+        const fixtures::FundDetails details = fixtures::DescribeFund(market, *fund);
+        CachedHoldings cached;
+        cached.report.reportDate = fixtures::IsoDate(details.holdingsDate);
+        for (const fixtures::FundHolding& holding : details.stocks) {
+            cached.report.holdings.push_back({holding.code, QuoteSymbolOf(holding.code), holding.weight});
+        }
+        cached.stockPosition = 80;
+        cached.fetchedDay = day;
+        ledger.StoreHoldings(fund->code, cached);
+    }
+}
+
+void BM_EstimateOwnWork(benchmark::State& state) {
+    const fixtures::Market market = BenchMarket();
+    const std::vector<const fixtures::GeneratedFund*> funds = EquityFunds(market);
+    ScratchFolder folder;
+    EstimateLedger ledger;
+    ledger.Open(folder.File("history.db"));
+    CacheHoldings(market, funds, ledger, "2026-03-11");
+    std::vector<CachedHoldings> holdings;
+    std::set<std::string> symbols{std::string(kDefaultEstimateIndex)};
+    for (const fixtures::GeneratedFund* fund : funds) {
+        holdings.push_back(*ledger.Holdings(fund->code));
+        for (const Holding& holding : holdings.back().report.holdings) {
+            symbols.insert(holding.symbol);
+        }
+    }
+    const std::vector<std::string> all(symbols.begin(), symbols.end());
+    std::vector<std::pair<std::vector<std::string>, std::string>> answers;
+    for (std::size_t start = 0; start < all.size(); start += kSymbolsPerRequest) {
+        std::vector<std::string> part(all.begin() + static_cast<std::ptrdiff_t>(start),
+                                      all.begin() + static_cast<std::ptrdiff_t>(
+                                                        std::min(all.size(), start + kSymbolsPerRequest)));
+        const std::string path = QuoteRequestPaths(part).front();
+        answers.emplace_back(std::move(part), fixtures::StockQuoteAnswer(market, path));
+    }
+    for (auto _ : state) {
+        QuoteOutcomes quotes;
+        for (const auto& [asked, answer] : answers) {
+            for (auto& [symbol, outcome] : ParseQuoteAnswer(answer, asked)) {
+                quotes[symbol] = std::move(outcome);
+            }
+        }
+        std::vector<LedgerRow> rows;
+        for (std::size_t k = 0; k < funds.size(); ++k) {
+            const HoldingsEstimate estimate = EstimateFromHoldings(holdings[k].report, holdings[k].stockPosition,
+                                                                   quotes, std::string(kDefaultEstimateIndex));
+            if (estimate.scaled) {
+                rows.push_back({"2026-03-11", funds[k]->code, EstimateMethod::Scaled, *estimate.scaled,
+                                estimate.coverage, "2026-03-11 15:30:00", std::nullopt});
+            }
+            if (estimate.index) {
+                rows.push_back({"2026-03-11", funds[k]->code, EstimateMethod::Index, *estimate.index,
+                                estimate.coverage, "2026-03-11 15:30:00", std::nullopt});
+            }
+        }
+        benchmark::DoNotOptimize(ledger.Record(rows, 365));
+    }
+    state.counters["symbols"] = static_cast<double>(all.size());
+}
+BENCHMARK(BM_EstimateOwnWork)->Unit(benchmark::kMillisecond);
+
+void BM_EstimateRoundAt50ms(benchmark::State& state) {
+    auto market = std::make_shared<const fixtures::Market>(BenchMarket());
+    const std::vector<const fixtures::GeneratedFund*> funds = EquityFunds(*market);
+    ScratchFolder folder;
+    SetDataDirectoryOverride(folder.Path());
+    fixtures::ServiceFixtures services(market);
+    fixtures::ServiceServers servers(services, fixtures::ServicePorts::Shared, 0);
+    servers.WriteSettingsFile(folder.File("peizhi.ini"));
+    {
+        EstimateLedger ledger;
+        ledger.Open(folder.File("history.db"));
+        CacheHoldings(*market, funds, ledger, fixtures::IsoDate(market->SessionDay()));
+    }
+    servers.SetLatency(std::chrono::milliseconds(50));
+    EstimateRequest request = DefaultEstimateRequest(365);
+    request.choice = MethodChoice::Scaled;
+    for (const fixtures::GeneratedFund* fund : funds) {
+        request.codes.push_back(fund->code);
+    }
+    int quoteRequests = 0;
+    for (auto _ : state) {
+        const EstimateRound round = RunEstimates(request);
+        quoteRequests = round.quoteRequests;
+    }
+    state.counters["quote_requests"] = quoteRequests;
+    state.counters["budget_ms"] = 1.2 * quoteRequests * 50;
+    SetDataDirectoryOverride("");
+}
+BENCHMARK(BM_EstimateRoundAt50ms)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+void BM_CloseLedger20000(benchmark::State& state) {
+    ScratchFolder folder;
+    TableStore store;
+    const std::string tablePath = folder.File("jijindata.edb");
+    FundTable::Open(store, tablePath);
+    store.Clear();
+    for (int k = 0; k < 20000; ++k) {
+        store.AppendBlank();
+        const std::string code = std::to_string(100000 + k);
+        store.WriteField(FundTable::Code, code);
+        store.WriteField(FundTable::DayChange, 0.01 * (k % 300 - 150));
+        store.WriteField(FundTable::NetDate, "2026-03-11");
+    }
+    const std::string ledgerPath = folder.File("history.db");
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            EstimateLedger ledger;
+            ledger.Open(ledgerPath);
+            std::vector<LedgerRow> rows;
+            for (int k = 0; k < kFunds; ++k) {
+                rows.push_back({"2026-03-11", std::to_string(100000 + k * 61), EstimateMethod::Scaled, 0.5, 60.0,
+                                "2026-03-11 15:00:00", std::nullopt});
+            }
+            ledger.Record(rows, 365);
+        }
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CloseLedgerFromTable(store, ledgerPath));
+    }
+}
+BENCHMARK(BM_CloseLedger20000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,331 @@
+#include "estimate/EstimateLedger.h"
+
+#include "estimate/QuoteSymbols.h"
+#include "portfolio/FundQuotes.h"
+#include "toolkit/NumberText.h"
+
+#include <sqlite3.h>
+
+namespace fs::estimate {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS estimate_ledger ("
+    " day TEXT NOT NULL, code TEXT NOT NULL, method TEXT NOT NULL,"
+    " estimate REAL NOT NULL, coverage REAL, quote_time TEXT NOT NULL, published REAL,"
+    " PRIMARY KEY (day, code, method));"
+    "CREATE INDEX IF NOT EXISTS estimate_ledger_open ON estimate_ledger (published, code);"
+    "CREATE TABLE IF NOT EXISTS estimate_holdings ("
+    " code TEXT PRIMARY KEY, report_date TEXT NOT NULL, stock_position REAL,"
+    " fetched_day TEXT NOT NULL, holdings TEXT NOT NULL);";
+
+bool Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// A prepared statement, finalised with its scope.
+class Query {
+public:
+    Query(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    ~Query() { sqlite3_finalize(statement_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    explicit operator bool() const { return statement_ != nullptr; }
+    void Text(int index, const std::string& text) {
+        sqlite3_bind_text(statement_, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+    void Real(int index, std::optional<double> value) {
+        if (value) {
+            sqlite3_bind_double(statement_, index, *value);
+        } else {
+            sqlite3_bind_null(statement_, index);
+        }
+    }
+    void Int(int index, int value) { sqlite3_bind_int(statement_, index, value); }
+    bool Step() { return sqlite3_step(statement_) == SQLITE_ROW; }
+    bool Run() {
+        const bool done = sqlite3_step(statement_) == SQLITE_DONE;
+        sqlite3_reset(statement_);
+        return done;
+    }
+    std::string TextAt(int column) const {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        return text == nullptr ? std::string() : std::string(text);
+    }
+    std::optional<double> RealAt(int column) const {
+        if (sqlite3_column_type(statement_, column) == SQLITE_NULL) {
+            return std::nullopt;
+        }
+        return sqlite3_column_double(statement_, column);
+    }
+
+private:
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+LedgerRow RowOf(const Query& query) {
+    LedgerRow row;
+    row.day = query.TextAt(0);
+    row.code = query.TextAt(1);
+    row.method = MethodOfKey(query.TextAt(2)).value_or(EstimateMethod::Scaled);
+    row.estimate = query.RealAt(3).value_or(0);
+    row.coverage = query.RealAt(4);
+    row.quoteTime = query.TextAt(5);
+    row.published = query.RealAt(6);
+    return row;
+}
+
+constexpr const char* kRowColumns = "SELECT day, code, method, estimate, coverage, quote_time, published ";
+
+std::string HoldingsText(const std::vector<Holding>& holdings) {
+    std::string text;
+    for (const Holding& holding : holdings) {
+        text += holding.code + ":" + FormatNumber(holding.weight) + ";";
+    }
+    return text;
+}
+
+std::vector<Holding> HoldingsOfText(std::string_view text) {
+    std::vector<Holding> holdings;
+    while (!text.empty()) {
+        const std::size_t end = text.find(';');
+        const std::string_view item = text.substr(0, end);
+        const std::size_t colon = item.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string code(item.substr(0, colon));
+            holdings.push_back({code, QuoteSymbolOf(code), NumberOf(item.substr(colon + 1))});
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+    return holdings;
+}
+
+} // namespace
+
+std::vector<double> ErrorsOf(const std::vector<LedgerRow>& rows) {
+    std::vector<double> errors;
+    for (const LedgerRow& row : rows) {
+        if (row.published) {
+            errors.push_back(row.estimate - *row.published);
+        }
+    }
+    return errors;
+}
+
+EstimateLedger::EstimateLedger() = default;
+
+EstimateLedger::~EstimateLedger() {
+    sqlite3_close(db_);
+}
+
+bool EstimateLedger::Open(const std::string& path) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, 5000);
+    // The same journal as the ranking archive in the same file.
+    if (!Exec(db, "PRAGMA journal_mode=WAL;") || !Exec(db, "PRAGMA synchronous=NORMAL;") || !Exec(db, kSchema)) {
+        sqlite3_close(db);
+        return false;
+    }
+    db_ = db;
+    return true;
+}
+
+bool EstimateLedger::Record(const std::vector<LedgerRow>& rows, int keepDays) {
+    if (db_ == nullptr || !Exec(db_, "BEGIN IMMEDIATE;")) {
+        return false;
+    }
+    bool ok = true;
+    {
+        Query put(db_, "INSERT OR REPLACE INTO estimate_ledger (day, code, method, estimate, coverage, quote_time,"
+                       " published) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL);");
+        ok = static_cast<bool>(put);
+        for (const LedgerRow& row : rows) {
+            if (!ok) {
+                break;
+            }
+            put.Text(1, row.day);
+            put.Text(2, row.code);
+            put.Text(3, std::string(MethodKey(row.method)));
+            put.Real(4, row.estimate);
+            put.Real(5, row.coverage);
+            put.Text(6, row.quoteTime);
+            ok = put.Run();
+        }
+        Query prune(db_, "DELETE FROM estimate_ledger WHERE day < date((SELECT max(day) FROM estimate_ledger),"
+                         " '-' || ?1 || ' days');");
+        if (ok && prune) {
+            prune.Int(1, std::max(keepDays, 1));
+            ok = prune.Run();
+        }
+    }
+    return Exec(db_, ok ? "COMMIT;" : "ROLLBACK;") && ok;
+}
+
+int EstimateLedger::Close(const std::function<std::optional<PublishedChange>(const std::string& code)>& lookup) {
+    if (db_ == nullptr) {
+        return -1;
+    }
+    std::vector<std::pair<std::string, std::string>> open; // code, day
+    {
+        Query query(db_, "SELECT DISTINCT code, day FROM estimate_ledger WHERE published IS NULL;");
+        while (query && query.Step()) {
+            open.emplace_back(query.TextAt(0), query.TextAt(1));
+        }
+    }
+    if (open.empty() || !Exec(db_, "BEGIN IMMEDIATE;")) {
+        return open.empty() ? 0 : -1;
+    }
+    int closed = 0;
+    bool ok = true;
+    {
+        Query close(db_, "UPDATE estimate_ledger SET published = ?1 WHERE code = ?2 AND day = ?3"
+                         " AND published IS NULL;");
+        ok = static_cast<bool>(close);
+        for (const auto& [code, day] : open) {
+            const std::optional<PublishedChange> change = ok ? lookup(code) : std::nullopt;
+            if (!change || change->netDate != day) {
+                continue;
+            }
+            close.Real(1, change->dayChange);
+            close.Text(2, code);
+            close.Text(3, day);
+            ok = close.Run();
+            closed += sqlite3_changes(db_);
+        }
+    }
+    return Exec(db_, ok ? "COMMIT;" : "ROLLBACK;") && ok ? closed : -1;
+}
+
+std::vector<LedgerRow> EstimateLedger::ClosedRows(const std::string& code, int days) const {
+    std::vector<LedgerRow> rows;
+    if (db_ == nullptr) {
+        return rows;
+    }
+    const std::string sql = std::string(kRowColumns) +
+                            "FROM estimate_ledger WHERE published IS NOT NULL AND (?1 = '' OR code = ?1)"
+                            " AND (?2 <= 0 OR day >= (SELECT min(day) FROM (SELECT DISTINCT day FROM estimate_ledger"
+                            " WHERE published IS NOT NULL AND (?1 = '' OR code = ?1) ORDER BY day DESC LIMIT ?2)))"
+                            " ORDER BY day DESC, code, method;";
+    Query query(db_, sql.c_str());
+    if (!query) {
+        return rows;
+    }
+    query.Text(1, code);
+    query.Int(2, days);
+    while (query.Step()) {
+        rows.push_back(RowOf(query));
+    }
+    return rows;
+}
+
+std::vector<LedgerRow> EstimateLedger::Rows(const std::string& day, const std::string& code) const {
+    std::vector<LedgerRow> rows;
+    if (db_ == nullptr) {
+        return rows;
+    }
+    const std::string sql =
+        std::string(kRowColumns) + "FROM estimate_ledger WHERE day = ?1 AND code = ?2 ORDER BY method;";
+    Query query(db_, sql.c_str());
+    if (!query) {
+        return rows;
+    }
+    query.Text(1, day);
+    query.Text(2, code);
+    while (query.Step()) {
+        rows.push_back(RowOf(query));
+    }
+    return rows;
+}
+
+AccuracyFigures EstimateLedger::TrackRecord(const std::string& code, EstimateMethod method, int count) const {
+    std::vector<double> errors;
+    if (db_ == nullptr) {
+        return {};
+    }
+    Query query(db_, "SELECT estimate - published FROM estimate_ledger WHERE code = ?1 AND method = ?2"
+                     " AND published IS NOT NULL ORDER BY day DESC LIMIT ?3;");
+    if (!query) {
+        return {};
+    }
+    query.Text(1, code);
+    query.Text(2, std::string(MethodKey(method)));
+    query.Int(3, count);
+    while (query.Step()) {
+        errors.push_back(query.RealAt(0).value_or(0));
+    }
+    return FiguresOfErrors(errors);
+}
+
+std::optional<CachedHoldings> EstimateLedger::Holdings(const std::string& code) const {
+    if (db_ == nullptr) {
+        return std::nullopt;
+    }
+    Query query(db_, "SELECT report_date, stock_position, fetched_day, holdings FROM estimate_holdings"
+                     " WHERE code = ?1;");
+    if (!query) {
+        return std::nullopt;
+    }
+    query.Text(1, code);
+    if (!query.Step()) {
+        return std::nullopt;
+    }
+    CachedHoldings cached;
+    cached.report.reportDate = query.TextAt(0);
+    cached.stockPosition = query.RealAt(1);
+    cached.fetchedDay = query.TextAt(2);
+    cached.report.holdings = HoldingsOfText(query.TextAt(3));
+    return cached;
+}
+
+bool EstimateLedger::StoreHoldings(const std::string& code, const CachedHoldings& holdings) {
+    if (db_ == nullptr) {
+        return false;
+    }
+    Query put(db_, "INSERT OR REPLACE INTO estimate_holdings (code, report_date, stock_position, fetched_day,"
+                   " holdings) VALUES (?1, ?2, ?3, ?4, ?5);");
+    if (!put) {
+        return false;
+    }
+    put.Text(1, code);
+    put.Text(2, holdings.report.reportDate);
+    put.Real(3, holdings.stockPosition);
+    put.Text(4, holdings.fetchedDay);
+    put.Text(5, HoldingsText(holdings.report.holdings));
+    return put.Run();
+}
+
+} // namespace fs::estimate
+
+namespace fs::estimate {
+
+int CloseLedgerFromTable(TableStore& store, const std::string& ledgerPath) {
+    EstimateLedger ledger;
+    if (!ledger.Open(ledgerPath)) {
+        return -1;
+    }
+    std::optional<portfolio::FundQuotes> quotes;
+    return ledger.Close([&](const std::string& code) -> std::optional<PublishedChange> {
+        if (!quotes) {
+            quotes.emplace(store);
+        }
+        const std::optional<portfolio::FundQuote> quote = quotes->Find(code);
+        if (!quote || quote->netDate.empty() || quote->dayChange.empty()) {
+            return std::nullopt;
+        }
+        return PublishedChange{quote->netDate.substr(0, 10), NumberOf(quote->dayChange)};
+    });
+}
+
+} // namespace fs::estimate
