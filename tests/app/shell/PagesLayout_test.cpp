@@ -1,13 +1,13 @@
-#include "pages/AlgorithmPage.h"
-#include "pages/AnnouncementPage.h"
-#include "pages/BatchQueryPage.h"
-#include "pages/ChangeLogPage.h"
-#include "pages/HomePage.h"
-#include "pages/RankingPage.h"
-#include "pages/SettingsPage.h"
-#include "pages/TianTianLoginPage.h"
-#include "pages/TonghuashunLoginPage.h"
-#include "pages/UsagePage.h"
+#include "ranking/AlgorithmPage.h"
+#include "shell/AnnouncementPage.h"
+#include "lists/BatchQueryPage.h"
+#include "shell/ChangeLogPage.h"
+#include "shell/HomePage.h"
+#include "ranking/RankingPage.h"
+#include "shell/SettingsPage.h"
+#include "trading/TianTianLoginPage.h"
+#include "trading/TonghuashunLoginPage.h"
+#include "shell/UsagePage.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

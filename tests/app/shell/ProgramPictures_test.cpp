@@ -1,6 +1,6 @@
 #include "shell/ProgramPictures.h"
-#include "pages/ContactPage.h"
-#include "pages/CouponPage.h"
+#include "shell/ContactPage.h"
+#include "shell/CouponPage.h"
 
 #include <QImageReader>
 #include <QLabel>

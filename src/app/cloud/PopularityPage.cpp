@@ -1,4 +1,4 @@
-#include "pages/PopularityPage.h"
+#include "cloud/PopularityPage.h"
 
 #include "ui_PopularityPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/TonghuashunLoginPage.h"
+#include "trading/TonghuashunLoginPage.h"
 
 #include "ui_TonghuashunLoginPage.h"
 

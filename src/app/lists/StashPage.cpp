@@ -1,4 +1,4 @@
-#include "pages/StashPage.h"
+#include "lists/StashPage.h"
 
 #include "ui_StashPage.h"
 

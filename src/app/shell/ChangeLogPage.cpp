@@ -1,4 +1,4 @@
-#include "pages/ChangeLogPage.h"
+#include "shell/ChangeLogPage.h"
 
 #include "ui_ChangeLogPage.h"
 

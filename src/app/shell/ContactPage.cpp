@@ -1,4 +1,4 @@
-#include "pages/ContactPage.h"
+#include "shell/ContactPage.h"
 
 #include "ui_ContactPage.h"
 

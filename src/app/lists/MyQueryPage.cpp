@@ -1,4 +1,4 @@
-#include "pages/MyQueryPage.h"
+#include "lists/MyQueryPage.h"
 
 #include "ui_MyQueryPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/PortfolioPage.h"
+#include "portfolio/PortfolioPage.h"
 
 #include "ui_PortfolioPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/BatchQueryPage.h"
+#include "lists/BatchQueryPage.h"
 
 #include "ui_BatchQueryPage.h"
 

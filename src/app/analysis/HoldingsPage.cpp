@@ -1,4 +1,4 @@
-#include "pages/HoldingsPage.h"
+#include "analysis/HoldingsPage.h"
 
 #include "ui_HoldingsPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/StockRatingPage.h"
+#include "analysis/StockRatingPage.h"
 
 #include "ui_StockRatingPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/SettingsPage.h"
+#include "shell/SettingsPage.h"
 
 #include "ui_SettingsPage.h"
 

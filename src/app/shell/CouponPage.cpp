@@ -1,4 +1,4 @@
-#include "pages/CouponPage.h"
+#include "shell/CouponPage.h"
 
 #include "ui_CouponPage.h"
 

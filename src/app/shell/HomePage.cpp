@@ -1,4 +1,4 @@
-#include "pages/HomePage.h"
+#include "shell/HomePage.h"
 
 #include "ui_HomePage.h"
 

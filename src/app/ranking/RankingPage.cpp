@@ -1,4 +1,4 @@
-#include "pages/RankingPage.h"
+#include "ranking/RankingPage.h"
 
 #include "ui_RankingPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/AnnouncementPage.h"
+#include "shell/AnnouncementPage.h"
 
 #include "ui_AnnouncementPage.h"
 

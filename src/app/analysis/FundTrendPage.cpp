@@ -1,4 +1,4 @@
-#include "pages/FundTrendPage.h"
+#include "analysis/FundTrendPage.h"
 
 #include "ui_FundTrendPage.h"
 

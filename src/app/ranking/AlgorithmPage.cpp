@@ -1,4 +1,4 @@
-#include "pages/AlgorithmPage.h"
+#include "ranking/AlgorithmPage.h"
 
 #include "ui_AlgorithmPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/CloudStrategyPage.h"
+#include "cloud/CloudStrategyPage.h"
 
 #include "ui_CloudStrategyPage.h"
 

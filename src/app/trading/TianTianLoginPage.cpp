@@ -1,4 +1,4 @@
-#include "pages/TianTianLoginPage.h"
+#include "trading/TianTianLoginPage.h"
 
 #include "ui_TianTianLoginPage.h"
 

@@ -1,4 +1,4 @@
-#include "pages/UsagePage.h"
+#include "shell/UsagePage.h"
 
 #include "ui_UsagePage.h"
 
