@@ -12,7 +12,9 @@
 namespace fs::gui {
 
 EstimateController::EstimateController(QWidget& window, QTabWidget& tabs) : QObject(&window), window_(&window) {
-    auto* countBox = tabs.findChild<QLineEdit*>(QStringLiteral("编辑框_每日榜存档数量"));
+    // Under the fake-performance boxes: the archive's column has no room left
+    // at the window's smallest height.
+    auto* countBox = tabs.findChild<QLineEdit*>(QStringLiteral("编辑框_假业绩5"));
     if (countBox == nullptr) {
         return;
     }

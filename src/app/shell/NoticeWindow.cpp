@@ -56,18 +56,24 @@ QLabel* NoticeWindow::textLabel() const {
 
 void NoticeWindow::startNotice(const QString& text, int durationMs, int sound) {
     const Notice notice{text, durationMs, sound};
-    if (!showingNotice()) {
+    if (!showingNotice() && waiting_.empty()) {
         begin(notice);
         return;
     }
     const QString& last = waiting_.empty() ? shownText_ : waiting_.back().text;
-    if (text == last) {
-        return;
+    if (text != last) {
+        if (waitingCount() >= kMostWaiting) {
+            waiting_.pop_front();
+        }
+        waiting_.push_back(notice);
     }
-    if (waitingCount() >= kMostWaiting) {
+    // Between one notice's end and the tick that shows the next, the one
+    // that waited still goes first.
+    if (!showingNotice()) {
+        const Notice next = waiting_.front();
         waiting_.pop_front();
+        begin(next);
     }
-    waiting_.push_back(notice);
 }
 
 bool NoticeWindow::showingNotice() const {

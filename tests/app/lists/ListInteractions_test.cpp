@@ -320,9 +320,14 @@ private Q_SLOTS:
         QContextMenuEvent event(QContextMenuEvent::Mouse, pos, ranking->viewport()->mapToGlobal(pos));
         QApplication::sendEvent(ranking->viewport(), &event);
         QVERIFY(seen);
-        QCOMPARE(texts.size(), 7);
+        const int items = static_cast<int>(SplitMenuText(ListMenuText(ListMenu::A)).size());
+        QCOMPARE(texts.size(), items);
         QCOMPARE(texts.at(2), Q(SplitMenuText(ListMenuText(ListMenu::A)).at(2)));
-        QCOMPARE(ids, (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+        QList<int> expectedIds;
+        for (int id = 1; id <= items; ++id) {
+            expectedIds << id;
+        }
+        QCOMPARE(ids, expectedIds);
         QCOMPARE(separators, 0);
         // Item 3 is Delete.
         QCOMPARE(CodesOf(context().rankingList()), (Codes{"000001", "000003"}));

@@ -38,7 +38,7 @@ class ProfilePassesTest : public ::testing::Test {
 protected:
     explicit ProfilePassesTest(bool afterClose = false)
         : market_(std::make_shared<fixtures::Market>(
-              fixtures::GenerateMarket({.fundCount = 60,
+              fixtures::GenerateMarket({.fundCount = 200,
                                         .seed = 5,
                                         .clock = fixtures::test::WednesdayAfternoon(),
                                         .afterClose = afterClose}))),
@@ -52,7 +52,10 @@ protected:
                                 WeightsFromTexts(kDefaultAmplitudeWeightTexts));
         addresses_ = {server_.BaseUrl(), server_.BaseUrl(), server_.BaseUrl(), server_.BaseUrl()};
         for (const GeneratedFund& fund : market_->Funds()) {
-            if (equity_ == nullptr && fund.typeKey == "gpx" && fund.hasEstimate && fund.ageDays > 300) {
+            // The oldest equity fund: four half-years of holder data need
+            // more than two years behind it.
+            if (fund.typeKey == "gpx" && fund.hasEstimate && fund.ageDays > 300 &&
+                (equity_ == nullptr || fund.ageDays > equity_->ageDays)) {
                 equity_ = &fund;
             } else if (qdii_ == nullptr && fund.typeKey == "QDII") {
                 qdii_ = &fund;
