@@ -34,7 +34,8 @@ if [ "${FUNDSCORER_NO_SANITIZE:-0}" != "1" ]; then
     # embedded browser stays out of this pass; the trading pages' logic runs
     # here in gui_TradingPages_test and the core suites.
     core_tests="test_toolkit test_platform test_fund test_ranking test_lists test_settings test_trading
-        test_portfolio test_cloud test_history test_analysis test_charts test_cli test_fixtures"
+        test_portfolio test_cloud test_history test_analysis test_charts test_cli test_fixtures test_alerts
+        test_estimate"
     exclude=(-E '^gui_')
     if [ "${FUNDSCORER_SANITIZE_GUI:-0}" = "1" ]; then
         # shellcheck disable=SC2086
