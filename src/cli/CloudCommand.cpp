@@ -283,12 +283,12 @@ int RunRefresh(const CloudCall& call, std::ostream& out, std::ostream& err) {
     // has the fund.
     MarketDownloadOptions options;
     MarketDownloadSession session;
-    std::vector<FundIdentity> identities;
+    std::vector<CloudFundIdentity> identities;
     if (FetchMarketList(options, session)) {
         identities = FundIdentitiesOfList(session.document);
     }
     const std::map<std::string, std::string> names = LocalFundNames();
-    for (FundIdentity& fund : identities) {
+    for (CloudFundIdentity& fund : identities) {
         const auto name = names.find(fund.code);
         if (name != names.end() && !name->second.empty()) {
             fund.name = name->second;

@@ -52,13 +52,13 @@ std::string Quoted(const CloudClient& client, const std::string& text) {
 
 } // namespace
 
-std::vector<FundIdentity> FundIdentitiesOfList(const JsonDocument& list) {
-    std::vector<FundIdentity> identities;
+std::vector<CloudFundIdentity> FundIdentitiesOfList(const JsonDocument& list) {
+    std::vector<CloudFundIdentity> identities;
     const int count = list.CountAt("data.data");
     identities.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     for (int k = 0; k < count; ++k) {
         const std::string entry = "data.data[" + std::to_string(k) + "].";
-        FundIdentity identity;
+        CloudFundIdentity identity;
         identity.code = list.TextAt(entry + "code");
         identity.type = UnescapeText(list.TextAt(entry + "typename"));
         identity.name = UnescapeText(list.TextAt(entry + "name"));
@@ -69,7 +69,7 @@ std::vector<FundIdentity> FundIdentitiesOfList(const JsonDocument& list) {
     return identities;
 }
 
-StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vector<FundIdentity>& identities) {
+StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vector<CloudFundIdentity>& identities) {
     StrategyRefreshResult result;
     auto fail = [&client, &result] {
         result.error = client.LastError();
@@ -85,7 +85,7 @@ StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vecto
         std::string statement = "INSERT INTO fund_info_zonghe1 (`code`, `fundtype`, `name`) VALUES ";
         const std::size_t end = std::min(identities.size(), start + kIdentitiesPerStatement);
         for (std::size_t i = start; i < end; ++i) {
-            const FundIdentity& fund = identities[i];
+            const CloudFundIdentity& fund = identities[i];
             statement += i == start ? "(" : ",(";
             statement += Quoted(client, fund.code.substr(0, 6)) + "," + Quoted(client, fund.type) + "," +
                          Quoted(client, fund.name) + ")";

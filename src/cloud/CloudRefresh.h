@@ -10,14 +10,14 @@ class CloudClient;
 class JsonDocument;
 
 // A fund's type and name as the strategy table shows them.
-struct FundIdentity {
+struct CloudFundIdentity {
     std::string code;
     std::string type;
     std::string name;
 };
 
 // The funds of a parsed market list ("data.data[k]": code, typename, name).
-std::vector<FundIdentity> FundIdentitiesOfList(const JsonDocument& list);
+std::vector<CloudFundIdentity> FundIdentitiesOfList(const JsonDocument& list);
 
 struct StrategyRefreshResult {
     bool refreshed = false;
@@ -31,6 +31,6 @@ struct StrategyRefreshResult {
 // that table (not the program's client account). All or nothing: a refusal
 // or a lost connection leaves the table as it was, with the reason in
 // `error`.
-StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vector<FundIdentity>& identities);
+StrategyRefreshResult RefreshStrategyTable(CloudClient& client, const std::vector<CloudFundIdentity>& identities);
 
 } // namespace fs

@@ -123,7 +123,7 @@ TEST_F(CloudServerTest, RefreshBuildsTheStrategyTableFromTheHistory) {
     for (const std::string& statement : History(kFunds, kDays)) {
         ASSERT_TRUE(client_.Execute(statement)) << client_.LastError();
     }
-    std::vector<FundIdentity> identities;
+    std::vector<CloudFundIdentity> identities;
     for (int k = 0; k < kFunds + 2; ++k) { // two funds never uploaded
         identities.push_back(
             {std::to_string(300000 + k), k % 3 == 0 ? "债券型" : "混合型", "基金'" + std::to_string(k)});
