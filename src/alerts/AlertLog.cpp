@@ -1,5 +1,7 @@
 #include "alerts/AlertLog.h"
 
+#include "platform/HistoryDatabase.h"
+
 #include "history/RankArchive.h"
 
 #include <sqlite3.h>
@@ -56,17 +58,8 @@ std::string AlertLog::DefaultPath() {
 bool AlertLog::Open(const std::string& path) {
     sqlite3_close(db_);
     db_ = nullptr;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    // The archive's writer may hold the file for a moment during a download.
-    sqlite3_busy_timeout(db, 5000);
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3* db = OpenHistoryDatabase(path, kSchema);
+    if (db == nullptr) {
         return false;
     }
     db_ = db;

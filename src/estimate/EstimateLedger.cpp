@@ -1,5 +1,7 @@
 #include "estimate/EstimateLedger.h"
 
+#include "platform/HistoryDatabase.h"
+
 #include "estimate/QuoteSymbols.h"
 #include "portfolio/FundQuotes.h"
 #include "toolkit/NumberText.h"
@@ -126,16 +128,9 @@ EstimateLedger::~EstimateLedger() {
 bool EstimateLedger::Open(const std::string& path) {
     sqlite3_close(db_);
     db_ = nullptr;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return false;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    // The same journal as the ranking archive in the same file.
-    if (!Exec(db, "PRAGMA journal_mode=WAL;") || !Exec(db, "PRAGMA synchronous=NORMAL;") || !Exec(db, kSchema)) {
-        sqlite3_close(db);
+    // The same file and journal as the ranking archive.
+    sqlite3* db = OpenHistoryDatabase(path, kSchema);
+    if (db == nullptr) {
         return false;
     }
     db_ = db;

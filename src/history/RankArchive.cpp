@@ -1,5 +1,7 @@
 #include "history/RankArchive.h"
 
+#include "platform/HistoryDatabase.h"
+
 #include "platform/DataDirectory.h"
 
 #include <sqlite3.h>
@@ -146,18 +148,11 @@ std::string RankArchive::DefaultPath() {
 
 bool RankArchive::Open(const std::string& path) {
     Close();
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3* db = OpenHistoryDatabase(path, kSchema);
+    if (db == nullptr) {
         return false;
     }
-    sqlite3_busy_timeout(db, 5000);
-    // The write-ahead log keeps every committed day through a kill and lets
-    // a dialog read while a download writes.
-    const bool ready = Exec(db, "PRAGMA journal_mode=WAL;") && Exec(db, "PRAGMA synchronous=NORMAL;") &&
-                       Exec(db, kSchema) && AddMissingColumns(db);
-    if (!ready) {
+    if (!AddMissingColumns(db)) {
         sqlite3_close(db);
         return false;
     }
