@@ -5,6 +5,7 @@
 #include "fund/MarketListEndpoints.h"
 #include "history/DailyArchive.h"
 #include "history/RankingWeights.h"
+#include "platform/BulkHeap.h"
 #include "platform/TableStore.h"
 #include "toolkit/NumberText.h"
 
@@ -70,12 +71,15 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
         }
         options.typeIndex = *type;
     }
+    // The whole market passes through memory at once: about 90 MB.
+    PrepareHeapForBulkWork(std::size_t{160} << 20);
     const RankingWeights weights = defaultWeights ? DefaultRankingWeights() : RankingWeightsFromFile();
     options.scoreWeights = weights.score;
     options.amplitudeWeights = weights.amplitude;
 
     // Both tables are replaced as a whole, so neither is read first.
     options.openRankedTable = false;
+    options.keepAnswer = false;
     TableStore tables;
     MarketDownloadSession session;
     const ArchivedDownload archived = DownloadAndArchive(options, session, tables, ArchiveSettingsFromFile());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
@@ -66,7 +67,7 @@ int AddCodes(const JsonDocument& page, std::unordered_set<std::string>& seen) {
     const int count = funds.CountAt("");
     int added = 0;
     for (int k = 0; k < count; ++k) {
-        if (seen.insert(funds.TextAt("[" + std::to_string(k) + "].code")).second) {
+        if (seen.emplace(funds.ChildAt(k).MemberTextView("code")).second) {
             ++added;
         }
     }
@@ -92,7 +93,7 @@ bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path
             return false;
         }
         Report(monitor, DownloadStage::Fetching, attempt, kFetchAttempts, page);
-        const std::string text = fetch(ListUrl(options, MarketListPagePath(path, page)));
+        std::string text = fetch(ListUrl(options, MarketListPagePath(path, page)));
         if (Cancelled(monitor)) {
             return false;
         }
@@ -101,7 +102,7 @@ bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path
         // outright (a market that ends exactly at a page boundary); any
         // other answer without a list is no end but a failure.
         JsonDocument document;
-        if (!ParseMarketList(text, document)) {
+        if (!ParseOwnedMarketList(std::move(text), document)) {
             return false;
         }
         if (!document.Exists("data.data")) {
@@ -166,8 +167,8 @@ std::vector<MarketEntry> MergedEntries(const std::vector<JsonDocument>& pageFund
     for (std::size_t page = 0; page < pageFunds.size(); ++page) {
         const int count = pageFunds[page].CountAt("");
         for (int k = 0; k < count; ++k) {
-            const std::string code = pageFunds[page].TextAt("[" + std::to_string(k) + "].code");
-            if (code.empty() || seen.insert(code).second) {
+            const std::string_view code = pageFunds[page].ChildAt(k).MemberTextView("code");
+            if (code.empty() || seen.emplace(code).second) {
                 entries.push_back(MarketEntry{page, k});
             }
         }
@@ -207,7 +208,10 @@ bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession
         return false;
     }
     Report(monitor, DownloadStage::Parsing);
-    if (ParseMarketList(session.responseText, session.document)) {
+    const bool parsed = options.keepAnswer || selected.empty()
+                            ? ParseMarketList(session.responseText, session.document)
+                            : ParseOwnedMarketList(std::move(session.responseText), session.document);
+    if (parsed) {
         // Without a selection the previous answer was parsed again; there
         // is no list to page through.
         return selected.empty() ||
@@ -255,14 +259,42 @@ MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadO
     return StoreMarket(std::span<const JsonDocument>(&list, 1), options, store, monitor);
 }
 
-MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const MarketDownloadOptions& options,
-                                 TableStore& store, const DownloadMonitor& monitor) {
-    const Clock::time_point start = Clock::now();
+namespace {
+
+std::vector<JsonDocument> FundsOfPages(std::span<const JsonDocument> pages) {
     std::vector<JsonDocument> pageFunds;
     pageFunds.reserve(pages.size());
     for (const JsonDocument& page : pages) {
         pageFunds.push_back(page.DocumentAt("data.data"));
     }
+    return pageFunds;
+}
+
+MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
+                                      const MarketDownloadOptions& options, TableStore& store,
+                                      const DownloadMonitor& monitor);
+
+} // namespace
+
+MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const MarketDownloadOptions& options,
+                                 TableStore& store, const DownloadMonitor& monitor) {
+    return StoreMarketFunds(FundsOfPages(pages), options, store, monitor);
+}
+
+MarketDownloadResult StoreMarket(std::vector<JsonDocument>&& pages, const MarketDownloadOptions& options,
+                                 TableStore& store, const DownloadMonitor& monitor) {
+    std::vector<JsonDocument> pageFunds = FundsOfPages(pages);
+    // From here the funds' documents are the only holders of the parse.
+    pages.clear();
+    return StoreMarketFunds(std::move(pageFunds), options, store, monitor);
+}
+
+namespace {
+
+MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
+                                      const MarketDownloadOptions& options, TableStore& store,
+                                      const DownloadMonitor& monitor) {
+    const Clock::time_point start = Clock::now();
     // One page is read in place; several are merged into one list of
     // entries, each fund code once.
     std::vector<MarketEntry> merged;
@@ -285,7 +317,7 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
     std::vector<char> unexpected(static_cast<std::size_t>(count), 0);
     const auto entryAt = [&](int k) {
         const MarketEntry entry = merged.empty() ? MarketEntry{0, k} : merged[static_cast<std::size_t>(k)];
-        return pageFunds[entry.page].DocumentAt("[" + std::to_string(entry.position) + "]");
+        return pageFunds[entry.page].ChildAt(entry.position);
     };
     const auto rate = [&](int first, int last) {
         for (int k = first; k < last; ++k) {
@@ -340,6 +372,10 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
             result.memberWarning = ListMemberWarning(difference);
         }
     }
+    // Every value the tables need is in the records now. The caller's own
+    // copy of the answer, if it kept one, stays.
+    merged = {};
+    pageFunds = {};
     const std::string downloadPath = FundTable::DownloadPath();
     const std::string rankedPath = FundTable::RankedPath();
     const auto hold = store.Hold();
@@ -355,6 +391,7 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
     if (report) {
         result.uploadStatements.reserve(records.size());
     }
+    store.ReserveMore(count);
     for (const MarketFundRecord& record : records) {
         AppendMarketFund(store, record);
         if (report) {
@@ -388,6 +425,8 @@ MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const Mark
     return result;
 }
 
+} // namespace
+
 MarketDownloadResult DownloadMarket(const MarketDownloadOptions& options, MarketDownloadSession& session,
                                     TableStore& store, const DownloadMonitor& monitor) {
     const Clock::time_point start = Clock::now();
@@ -397,9 +436,15 @@ MarketDownloadResult DownloadMarket(const MarketDownloadOptions& options, Market
     }
     std::vector<JsonDocument> pages;
     pages.reserve(1 + session.laterPages.size());
-    pages.push_back(session.document);
-    pages.insert(pages.end(), session.laterPages.begin(), session.laterPages.end());
-    MarketDownloadResult result = StoreMarket(pages, options, store, monitor);
+    if (options.keepAnswer) {
+        pages.push_back(session.document);
+        pages.insert(pages.end(), session.laterPages.begin(), session.laterPages.end());
+    } else {
+        pages.push_back(std::move(session.document));
+        std::move(session.laterPages.begin(), session.laterPages.end(), std::back_inserter(pages));
+        session.laterPages.clear();
+    }
+    MarketDownloadResult result = StoreMarket(std::move(pages), options, store, monitor);
     result.seconds = SecondsSince(start);
     return result;
 }

@@ -41,6 +41,12 @@ struct MarketDownloadOptions {
     // The result keeps every rated fund in list order (the archive's
     // whole-market snapshot is made from them).
     bool keepAllRecords = false;
+    // The session keeps the answer (the first page's text, to be parsed
+    // again by a later call without a selection, and the parsed pages). A
+    // caller that never looks at it again (the command line) lets the parse
+    // take the text over instead of copying it, and the parse is freed as
+    // soon as every fund is rated, before the tables are written.
+    bool keepAnswer = true;
 };
 
 // The last answer and its parse, kept from one download to the next. A
@@ -139,6 +145,10 @@ MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadO
 // order, a fund code that shows up on a later page again stored once (where
 // it was seen first).
 MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const MarketDownloadOptions& options,
+                                 TableStore& store, const DownloadMonitor& monitor = {});
+// The same, taking the pages over: their parse is freed once every fund is
+// rated (when nobody else holds it), so writing the tables reuses its memory.
+MarketDownloadResult StoreMarket(std::vector<JsonDocument>&& pages, const MarketDownloadOptions& options,
                                  TableStore& store, const DownloadMonitor& monitor = {});
 
 // The whole download: FetchMarketList, then StoreMarket. Blocks; run it off

@@ -24,12 +24,15 @@ std::string RatioText(double ratio) {
 MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMembers) {
     // By name: a member the service adds or drops moves every later one, and
     // a value read by position would then be its neighbour's.
-    const std::vector<std::string> names = entry.MemberNamesAt("");
+    // Reused from entry to entry: a whole market is read with one buffer
+    // per thread.
+    thread_local std::vector<std::string_view> names;
+    entry.MemberNameViews(names);
     if (expectedMembers != nullptr) {
         *expectedMembers = HasExpectedListMembers(names);
     }
-    const auto text = [&entry, &names](std::string_view member) {
-        return ListMemberText(entry, names, member);
+    const auto text = [&entry](std::string_view member) {
+        return std::string(ListMemberText(entry, names, member));
     };
     MarketFundTexts texts;
     texts.code = text("code");

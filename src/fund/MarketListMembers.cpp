@@ -35,7 +35,7 @@ std::span<const std::string_view> ExpectedListMembers() {
     return kListMembers;
 }
 
-bool HasExpectedListMembers(const std::vector<std::string>& names) {
+bool HasExpectedListMembers(std::span<const std::string_view> names) {
     return std::equal(names.begin(), names.end(), kListMembers.begin(), kListMembers.end());
 }
 
@@ -54,10 +54,10 @@ ListMemberDifference CompareListMembers(const std::vector<std::string>& names) {
     return difference;
 }
 
-std::string ListMemberText(const JsonDocument& entry, const std::vector<std::string>& names,
-                           std::string_view member) {
+std::string_view ListMemberText(const JsonDocument& entry, std::span<const std::string_view> names,
+                                std::string_view member) {
     if (std::find(names.begin(), names.end(), member) != names.end()) {
-        return entry.TextAt(member);
+        return entry.MemberTextView(member);
     }
     const auto usual = std::find(kListMembers.begin(), kListMembers.end(), member);
     if (usual == kListMembers.end()) {
@@ -67,7 +67,7 @@ std::string ListMemberText(const JsonDocument& entry, const std::vector<std::str
     if (position >= names.size() || IsKnownMember(names[position])) {
         return {};
     }
-    return entry.TextAt("[" + std::to_string(position) + "]");
+    return entry.ChildTextView(static_cast<int>(position));
 }
 
 std::string ListMemberWarning(const ListMemberDifference& difference) {

@@ -26,15 +26,17 @@ ListMemberDifference CompareListMembers(const std::vector<std::string>& names);
 
 // True when the names are exactly the expected ones in the expected order:
 // the quick test a whole market of entries goes through.
-bool HasExpectedListMembers(const std::vector<std::string>& names);
+bool HasExpectedListMembers(std::span<const std::string_view> names);
 
 // The value of a member of an entry, found by its name. Only when the name
 // is missing and the member at the name's usual position carries a name
 // the service never used (the member was renamed) is that member's value
 // taken; a missing member whose place another known member took reads as
 // empty, never as its neighbour's value.
-std::string ListMemberText(const JsonDocument& entry, const std::vector<std::string>& names,
-                           std::string_view member);
+// `names` are the entry's member names (JsonDocument::MemberNameViews); the
+// view is valid while the entry's document lives.
+std::string_view ListMemberText(const JsonDocument& entry, std::span<const std::string_view> names,
+                                std::string_view member);
 
 // The warning of a download whose entries carry other members than
 // expected: which ones, and that the values were read by their names.

@@ -99,6 +99,11 @@ bool ParseMarketList(std::string_view text, JsonDocument& document) {
     return document.Parse(UnwrapCallback(text));
 }
 
+bool ParseOwnedMarketList(std::string&& text, JsonDocument& document) {
+    const std::string_view value = UnwrapCallback(text);
+    return document.ParseSlice(std::move(text), value);
+}
+
 std::string PlainHttpRead(std::string_view url) {
     http::WireRequest request;
     request.url = std::string(url);

@@ -32,6 +32,8 @@ bool IsNoDataAnswer(const JsonDocument& document);
 // Parses a fund-list answer (unwrapped first) into the document; false when
 // it is not JSON, the document then left empty.
 bool ParseMarketList(std::string_view text, JsonDocument& document);
+// The same, the document taking the text's buffer over.
+bool ParseOwnedMarketList(std::string&& text, JsonDocument& document);
 
 // The platform's plain read of a URL: one GET with no headers of ours and the
 // body as it came; empty when the server could not be reached or answered

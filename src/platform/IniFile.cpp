@@ -135,7 +135,15 @@ IniFile IniFile::Load(const std::string& path) {
         document.usable_ = false;
         return document;
     }
-    const QByteArray content = file.read(kLargestReadableFile + 1);
+    // A file above the limit is refused unread; below it, a read sized by
+    // the file keeps a settings file of a few hundred bytes from asking
+    // for a buffer of the whole limit. A file that grew meanwhile is
+    // measured again below.
+    if (file.size() > kLargestReadableFile) {
+        document.usable_ = false;
+        return document;
+    }
+    const QByteArray content = file.readAll();
     if (content.size() > kLargestReadableFile) {
         document.usable_ = false;
         return document;

@@ -164,7 +164,7 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, const Tab
     // A fresh private file: no journal and no syncs until it is complete;
     // the rename over the real file is what makes the save atomic.
     if (!Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
-                           "PRAGMA cache_size=-65536; BEGIN")) {
+                           "PRAGMA cache_size=-65536; PRAGMA page_size=65536; BEGIN")) {
         return false;
     }
     std::string create = std::string("CREATE TABLE ") + QuotedName(kTableName) + " (" +

@@ -354,6 +354,13 @@ bool TableStore::WriteField(int field, double number) {
     return true;
 }
 
+void TableStore::ReserveMore(int records) {
+    std::lock_guard lock(mutex_);
+    if (current_ != nullptr) {
+        current_->records.Reserve(current_->records.Count() + records);
+    }
+}
+
 bool TableStore::AppendBlank() {
     std::lock_guard lock(mutex_);
     if (current_ == nullptr) {

@@ -115,6 +115,9 @@ public:
     // Appends an empty record (empty texts, numbers without value) and makes
     // it current; false with no current table.
     bool AppendBlank();
+    // Room for this many more records in the current table, so appending
+    // them moves nothing.
+    void ReserveMore(int records);
     // Removes every record of the current table.
     bool Clear();
 

@@ -25,6 +25,7 @@ namespace {
 
 constexpr long kMaxRedirects = 10;
 constexpr int kPollIntervalMs = 50;
+constexpr long kReceiveBufferBytes = 256 * 1024;
 
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -195,6 +196,9 @@ bool Configure(TransferHandles& handles, const WireRequest& request, const std::
     set(curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers));
     set(curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader));
     set(curl_easy_setopt(handle, CURLOPT_HEADERDATA, &collector));
+    // A whole-market list is megabytes: read in large pieces, it takes a
+    // few dozen rounds of the transfer loop instead of a thousand.
+    set(curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes));
     set(curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody));
     set(curl_easy_setopt(handle, CURLOPT_WRITEDATA, &collector));
     return ok;

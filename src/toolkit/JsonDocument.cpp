@@ -82,6 +82,16 @@ bool JsonDocument::Parse(std::string&& text, bool decodeUnicodeEscapes, JsonPars
     return ParseText(text, &text, decodeUnicodeEscapes, error);
 }
 
+bool JsonDocument::ParseSlice(std::string&& buffer, std::string_view slice, bool decodeUnicodeEscapes,
+                              JsonParseError* error) {
+    const char* const begin = buffer.data();
+    const bool within = slice.data() >= begin && slice.data() + slice.size() <= begin + buffer.size();
+    if (!within) {
+        return ParseText(slice, nullptr, decodeUnicodeEscapes, error);
+    }
+    return ParseText(slice, &buffer, decodeUnicodeEscapes, error);
+}
+
 bool JsonDocument::ParseText(std::string_view text, std::string* adoptable, bool decodeUnicodeEscapes,
                              JsonParseError* error) {
     JsonParseError local;
@@ -123,10 +133,15 @@ bool JsonDocument::ParseText(std::string_view text, std::string* adoptable, bool
             tree_->slots.reserve(text.size() / 16 + 16);
         }
         if (alone && adoptable != nullptr) {
-            // The caller's buffer becomes the tree's text: no copy.
-            adoptable->resize(text.size());
+            // The caller's buffer becomes the tree's text: no copy. The text
+            // may start inside it; what follows the text is cut off.
+            const auto offset = static_cast<std::size_t>(text.data() - adoptable->data());
+            if (offset + text.size() > JsonTree::kMaxSize) {
+                throw std::bad_alloc();
+            }
+            adoptable->resize(offset + text.size());
             tree_->text = std::move(*adoptable);
-            copy = {0, static_cast<std::uint32_t>(tree_->text.size())};
+            copy = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(text.size())};
         } else {
             copy = tree_->AddText(text);
         }
@@ -210,6 +225,49 @@ std::vector<std::string> JsonDocument::MemberNamesAt(std::string_view path) cons
         names.emplace_back(tree_->KeyOf(tree_->ChildAt(id, i)));
     }
     return names;
+}
+
+void JsonDocument::MemberNameViews(std::vector<std::string_view>& names) const {
+    names.clear();
+    if (!tree_ || node_ == kNoJsonNode || tree_->nodes[node_].type != JsonType::Object) {
+        return;
+    }
+    const std::uint32_t count = tree_->CountOf(node_);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        names.push_back(tree_->KeyOf(tree_->ChildAt(node_, i)));
+    }
+}
+
+namespace {
+
+std::string_view ScalarText(const JsonTree& tree, JsonNodeId id) {
+    if (id == kNoJsonNode || tree.nodes[id].IsContainer()) {
+        return {};
+    }
+    return tree.TextOf(tree.nodes[id].value);
+}
+
+} // namespace
+
+std::string_view JsonDocument::MemberTextView(std::string_view name) const {
+    if (!tree_ || node_ == kNoJsonNode || tree_->nodes[node_].type != JsonType::Object) {
+        return {};
+    }
+    return ScalarText(*tree_, tree_->MemberOf(node_, name));
+}
+
+std::string_view JsonDocument::ChildTextView(int position) const {
+    if (!tree_ || node_ == kNoJsonNode) {
+        return {};
+    }
+    return ScalarText(*tree_, tree_->ChildAt(node_, position));
+}
+
+JsonDocument JsonDocument::ChildAt(int position) const {
+    if (!tree_ || node_ == kNoJsonNode) {
+        return {tree_, kNoJsonNode};
+    }
+    return {tree_, tree_->ChildAt(node_, position)};
 }
 
 std::string JsonDocument::JsonAt(std::string_view path, JsonFormat format) const {

@@ -76,6 +76,10 @@ public:
     // The same, taking over the text's buffer instead of copying it (a
     // downloaded answer of several megabytes).
     bool Parse(std::string&& text, bool decodeUnicodeEscapes = false, JsonParseError* error = nullptr);
+    // The same for the part `slice` of `buffer` (an answer's value inside
+    // its wrapping): the buffer is taken over, the rest of it ignored.
+    bool ParseSlice(std::string&& buffer, std::string_view slice, bool decodeUnicodeEscapes = false,
+                    JsonParseError* error = nullptr);
     bool Parse(const char* text, bool decodeUnicodeEscapes = false, JsonParseError* error = nullptr) {
         return Parse(text != nullptr ? std::string_view(text) : std::string_view(), decodeUnicodeEscapes,
                      error);
@@ -96,6 +100,19 @@ public:
     // the root of a parsed or copied document.
     std::string KeyAt(std::string_view path) const;
     std::vector<std::string> MemberNamesAt(std::string_view path) const;
+
+    // Readers of many small objects (a fund list's entries) without a path
+    // and without copies. Views are valid while the document's tree lives
+    // and is not changed.
+    // The names of this object's members in order into `names` (emptied
+    // first; nothing for anything but an object).
+    void MemberNameViews(std::vector<std::string_view>& names) const;
+    // As TextAt of the member `name` of this object, or of its child at
+    // `position` (an object's member or an array's element).
+    std::string_view MemberTextView(std::string_view name) const;
+    std::string_view ChildTextView(int position) const;
+    // As DocumentAt("[position]").
+    JsonDocument ChildAt(int position) const;
     // The node written as JSON text; empty when missing.
     std::string JsonAt(std::string_view path, JsonFormat format = {}) const;
 

@@ -272,32 +272,26 @@ std::string UnescapeText(std::string_view text) {
         text.remove_prefix(1);
     }
 
-    // Backslash-u escapes are read as %u escapes, even when no hex follows.
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'u') {
-            escaped += "%u";
-            ++i;
-        } else {
-            escaped.push_back(text[i]);
-        }
-    }
-
+    // Backslash-u escapes are read as %u escapes, even when no hex follows:
+    // a backslash before a u stands for a percent sign.
+    const auto backslashU = [text](std::size_t i) {
+        return text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'u';
+    };
     std::string out;
-    out.reserve(escaped.size());
+    out.reserve(text.size());
     Utf16Collector collector(out);
     std::size_t i = 0;
-    while (i < escaped.size()) {
-        if (escaped[i] == '%') {
+    while (i < text.size()) {
+        const bool percent = text[i] == '%' || backslashU(i);
+        if (percent) {
             std::int32_t unit = -1;
             std::size_t length = 0;
-            if (i + 1 < escaped.size() && escaped[i + 1] == 'u') {
-                unit = HexValueAt(escaped, i + 2, 4);
+            if (i + 1 < text.size() && text[i + 1] == 'u') {
+                unit = HexValueAt(text, i + 2, 4);
                 length = 6;
             }
             if (unit < 0) {
-                unit = HexValueAt(escaped, i + 1, 2);
+                unit = HexValueAt(text, i + 1, 2);
                 length = 3;
             }
             // A zero character would end the text for every later reader.
@@ -308,7 +302,7 @@ std::string UnescapeText(std::string_view text) {
             }
         }
         collector.Flush();
-        out.push_back(escaped[i]);
+        out.push_back(percent ? '%' : text[i]);
         ++i;
     }
     collector.Flush();

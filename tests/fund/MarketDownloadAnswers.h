@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +105,12 @@ inline std::string ListAnswer(const std::vector<ListFund>& funds, Wrapping wrapp
         keys.push_back(fund.code);
     }
     return ListAnswerOfEntries(entries, keys, wrapping, shape);
+}
+
+// A file's bytes; empty when it cannot be read.
+inline std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace fs::test

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -194,6 +195,28 @@ INSTANTIATE_TEST_SUITE_P(
         // A service that ignores the page number sends page 1 again.
         PagingCase{"page_number_ignored", {{0, 9999}, {0, 9999}}, 2, {{0, 9999}}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The command line lets the download take the answer over and free it
+// before writing: the tables come out the same to the byte, and the session
+// keeps nothing to parse again.
+TEST_F(MarketDownloadPagesTest, ADownloadThatGivesUpItsAnswerStoresTheSameTables) {
+    ServePages({{0, 9999}, {9994, 9999}, {19993, 4}});
+    std::map<bool, std::pair<std::string, std::string>> files;
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "given up");
+        options_.keepAnswer = keep;
+        session_ = {};
+        const MarketDownloadResult result = Download();
+        ASSERT_EQ(result.status, MarketDownloadStatus::Stored);
+        EXPECT_EQ(result.fundCount, 19997);
+        ASSERT_TRUE(store_.CloseAll());
+        files[keep] = {test::FileBytes(FundTable::DownloadPath()), test::FileBytes(FundTable::RankedPath())};
+        EXPECT_EQ(session_.responseText.empty(), !keep);
+        EXPECT_EQ(session_.document.CountAt("data.data"), keep ? 9999 : 0);
+    }
+    EXPECT_FALSE(files[true].first.empty());
+    EXPECT_TRUE(files[true] == files[false]) << "the tables differ";
+}
 
 TEST_F(MarketDownloadPagesTest, AnUnreadableLaterPageStoresNothing) {
     ServePages({{0, 30}});

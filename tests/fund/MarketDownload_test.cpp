@@ -30,10 +30,7 @@ namespace {
 using fixtures::FixtureResponse;
 using test::ListFund;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::FileBytes;
 
 // The codes of the current table, in table order.
 std::vector<std::string> Codes(TableStore& store) {

@@ -377,6 +377,50 @@ TEST(JsonDocumentTest, ParseCanTakeOverTheTextBuffer) {
     EXPECT_EQ(copy.CountAt(""), 0);
 }
 
+TEST(JsonDocumentTest, ASliceOfATakenOverBufferParsesAsTheSliceAlone) {
+    const std::string wrapped = "cb({\"a\":\"\\u57fa\",\"b\":[1,{\"c\":true}],\"d\":\"x\\ty\"});";
+    const std::string_view inner = std::string_view(wrapped).substr(3, wrapped.size() - 5);
+    JsonDocument expected;
+    ASSERT_TRUE(expected.Parse(inner));
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "slice outside the buffer" : "slice inside the buffer");
+        std::string buffer = wrapped;
+        const std::string_view slice =
+            outside ? inner : std::string_view(buffer).substr(3, buffer.size() - 5);
+        JsonDocument document;
+        ASSERT_TRUE(document.ParseSlice(std::move(buffer), slice));
+        EXPECT_EQ(document.JsonAt(""), expected.JsonAt(""));
+        EXPECT_EQ(document.TextAt("d"), "x\ty");
+    }
+    JsonDocument broken;
+    std::string text = "[1,2";
+    const std::string_view all(text);
+    EXPECT_FALSE(broken.ParseSlice(std::move(text), all));
+}
+
+TEST(JsonDocumentTest, MemberViewsReadAsTextAtDoes) {
+    JsonDocument document;
+    ASSERT_TRUE(document.Parse(R"({"list":[{"code":"001","n":1.50,"o":{"x":1},"z":null}],"s":"t"})"));
+    const JsonDocument entry = document.DocumentAt("list").ChildAt(0);
+    std::vector<std::string_view> names{"left over"};
+    entry.MemberNameViews(names);
+    EXPECT_EQ(names, (std::vector<std::string_view>{"code", "n", "o", "z"}));
+    for (const char* name : {"code", "n", "o", "z", "missing"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(entry.MemberTextView(name), entry.TextAt(name));
+    }
+    for (const int position : {-1, 0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(entry.ChildTextView(position), entry.TextAt("[" + std::to_string(position) + "]"));
+    }
+    // Not an object: no names, no members; past the end: no document.
+    document.DocumentAt("list").MemberNameViews(names);
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(document.DocumentAt("s").MemberTextView("s"), "");
+    EXPECT_FALSE(document.DocumentAt("list").ChildAt(1).Exists(""));
+    EXPECT_EQ(JsonDocument().ChildTextView(0), "");
+}
+
 TEST(JsonDocumentTest, DeepNestingNeedsNoCallStack) {
     const std::size_t depth = 200000;
     const std::string text = std::string(depth, '[') + "7" + std::string(depth, ']');
