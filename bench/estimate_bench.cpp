@@ -5,9 +5,9 @@
 //  - BM_EstimateRoundAt50ms: the whole round against the fixture server with
 //    every answer 50 ms late. Goal: within 1.2 × quote requests × 50 ms
 //    (counter "budget_ms"; the server-time request comes on top).
-//  - BM_CloseLedger20000: closing 300 open ledger rows from a 20,000-fund
-//    table, as a download does after its archive step. Goal: under 5 % of
-//    the download's time (download_bench).
+//  - BM_CloseLedger20000: closing 300 open ledger rows from the 20,000 funds
+//    a download has just rated, as every download does. Goal: under 5 % of
+//    the download's time (download_process_bench.py).
 #include "estimate/EstimateLedger.h"
 #include "estimate/FundEstimates.h"
 #include "estimate/QuoteAnswer.h"
@@ -18,6 +18,7 @@
 #include "fixtures/ServiceServers.h"
 #include "fixtures/StockQuoteAnswer.h"
 #include "fund/FundTable.h"
+#include "fund/MarketFundRecord.h"
 #include "platform/DataDirectory.h"
 #include "platform/TableStore.h"
 
@@ -59,7 +60,8 @@ fixtures::Market BenchMarket() {
     fixtures::MarketOptions options;
     options.fundCount = 1200;
     options.seed = 5;
-    return fixtures::GenerateMarketOfDay(options, fixtures::Day{std::chrono::year{2026} / std::chrono::March / 10});
+    return fixtures::GenerateMarketOfDay(options,
+                                         fixtures::Day{std::chrono::year{2026} / std::chrono::March / 10});
 }
 
 std::vector<const fixtures::GeneratedFund*> EquityFunds(const fixtures::Market& market) {
@@ -106,9 +108,9 @@ void BM_EstimateOwnWork(benchmark::State& state) {
     const std::vector<std::string> all(symbols.begin(), symbols.end());
     std::vector<std::pair<std::vector<std::string>, std::string>> answers;
     for (std::size_t start = 0; start < all.size(); start += kSymbolsPerRequest) {
-        std::vector<std::string> part(all.begin() + static_cast<std::ptrdiff_t>(start),
-                                      all.begin() + static_cast<std::ptrdiff_t>(
-                                                        std::min(all.size(), start + kSymbolsPerRequest)));
+        std::vector<std::string> part(
+            all.begin() + static_cast<std::ptrdiff_t>(start),
+            all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), start + kSymbolsPerRequest)));
         const std::string path = QuoteRequestPaths(part).front();
         answers.emplace_back(std::move(part), fixtures::StockQuoteAnswer(market, path));
     }
@@ -121,8 +123,8 @@ void BM_EstimateOwnWork(benchmark::State& state) {
         }
         std::vector<LedgerRow> rows;
         for (std::size_t k = 0; k < funds.size(); ++k) {
-            const HoldingsEstimate estimate = EstimateFromHoldings(holdings[k].report, holdings[k].stockPosition,
-                                                                   quotes, std::string(kDefaultEstimateIndex));
+            const HoldingsEstimate estimate = EstimateFromHoldings(
+                holdings[k].report, holdings[k].stockPosition, quotes, std::string(kDefaultEstimateIndex));
             if (estimate.scaled) {
                 rows.push_back({"2026-03-11", funds[k]->code, EstimateMethod::Scaled, *estimate.scaled,
                                 estimate.coverage, "2026-03-11 15:30:00", std::nullopt});
@@ -170,16 +172,12 @@ BENCHMARK(BM_EstimateRoundAt50ms)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 void BM_CloseLedger20000(benchmark::State& state) {
     ScratchFolder folder;
-    TableStore store;
-    const std::string tablePath = folder.File("jijindata.edb");
-    FundTable::Open(store, tablePath);
-    store.Clear();
+    std::vector<MarketFundRecord> funds(20000);
     for (int k = 0; k < 20000; ++k) {
-        store.AppendBlank();
-        const std::string code = std::to_string(100000 + k);
-        store.WriteField(FundTable::Code, code);
-        store.WriteField(FundTable::DayChange, 0.01 * (k % 300 - 150));
-        store.WriteField(FundTable::NetDate, "2026-03-11");
+        funds[static_cast<std::size_t>(k)].code = std::to_string(100000 + k);
+        funds[static_cast<std::size_t>(k)].dayChange = 0.01 * (k % 300 - 150);
+        funds[static_cast<std::size_t>(k)].dayChangeGiven = true;
+        funds[static_cast<std::size_t>(k)].netDate = "2026-03-11";
     }
     const std::string ledgerPath = folder.File("history.db");
     for (auto _ : state) {
@@ -189,13 +187,13 @@ void BM_CloseLedger20000(benchmark::State& state) {
             ledger.Open(ledgerPath);
             std::vector<LedgerRow> rows;
             for (int k = 0; k < kFunds; ++k) {
-                rows.push_back({"2026-03-11", std::to_string(100000 + k * 61), EstimateMethod::Scaled, 0.5, 60.0,
-                                "2026-03-11 15:00:00", std::nullopt});
+                rows.push_back({"2026-03-11", std::to_string(100000 + k * 61), EstimateMethod::Scaled, 0.5,
+                                60.0, "2026-03-11 15:00:00", std::nullopt});
             }
             ledger.Record(rows, 365);
         }
         state.ResumeTiming();
-        benchmark::DoNotOptimize(CloseLedgerFromTable(store, ledgerPath));
+        benchmark::DoNotOptimize(CloseLedgerFromDownload(funds, ledgerPath));
     }
 }
 BENCHMARK(BM_CloseLedger20000)->Unit(benchmark::kMillisecond);

@@ -3,10 +3,13 @@
 #include "platform/HistoryDatabase.h"
 
 #include "estimate/QuoteSymbols.h"
-#include "portfolio/FundQuotes.h"
+#include "fund/MarketFundRecord.h"
 #include "toolkit/NumberText.h"
 
 #include <sqlite3.h>
+
+#include <string_view>
+#include <unordered_map>
 
 namespace fs::estimate {
 
@@ -143,8 +146,9 @@ bool EstimateLedger::Record(const std::vector<LedgerRow>& rows, int keepDays) {
     }
     bool ok = true;
     {
-        Query put(db_, "INSERT OR REPLACE INTO estimate_ledger (day, code, method, estimate, coverage, quote_time,"
-                       " published) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL);");
+        Query put(db_,
+                  "INSERT OR REPLACE INTO estimate_ledger (day, code, method, estimate, coverage, quote_time,"
+                  " published) VALUES (?1, ?2, ?3, ?4, ?5, ?6, NULL);");
         ok = static_cast<bool>(put);
         for (const LedgerRow& row : rows) {
             if (!ok) {
@@ -158,8 +162,9 @@ bool EstimateLedger::Record(const std::vector<LedgerRow>& rows, int keepDays) {
             put.Text(6, row.quoteTime);
             ok = put.Run();
         }
-        Query prune(db_, "DELETE FROM estimate_ledger WHERE day < date((SELECT max(day) FROM estimate_ledger),"
-                         " '-' || ?1 || ' days');");
+        Query prune(db_,
+                    "DELETE FROM estimate_ledger WHERE day < date((SELECT max(day) FROM estimate_ledger),"
+                    " '-' || ?1 || ' days');");
         if (ok && prune) {
             prune.Int(1, std::max(keepDays, 1));
             ok = prune.Run();
@@ -168,7 +173,8 @@ bool EstimateLedger::Record(const std::vector<LedgerRow>& rows, int keepDays) {
     return Exec(db_, ok ? "COMMIT;" : "ROLLBACK;") && ok;
 }
 
-int EstimateLedger::Close(const std::function<std::optional<PublishedChange>(const std::string& code)>& lookup) {
+int EstimateLedger::Close(
+    const std::function<std::optional<PublishedChange>(const std::string& code)>& lookup) {
     if (db_ == nullptr) {
         return -1;
     }
@@ -208,11 +214,12 @@ std::vector<LedgerRow> EstimateLedger::ClosedRows(const std::string& code, int d
     if (db_ == nullptr) {
         return rows;
     }
-    const std::string sql = std::string(kRowColumns) +
-                            "FROM estimate_ledger WHERE published IS NOT NULL AND (?1 = '' OR code = ?1)"
-                            " AND (?2 <= 0 OR day >= (SELECT min(day) FROM (SELECT DISTINCT day FROM estimate_ledger"
-                            " WHERE published IS NOT NULL AND (?1 = '' OR code = ?1) ORDER BY day DESC LIMIT ?2)))"
-                            " ORDER BY day DESC, code, method;";
+    const std::string sql =
+        std::string(kRowColumns) +
+        "FROM estimate_ledger WHERE published IS NOT NULL AND (?1 = '' OR code = ?1)"
+        " AND (?2 <= 0 OR day >= (SELECT min(day) FROM (SELECT DISTINCT day FROM estimate_ledger"
+        " WHERE published IS NOT NULL AND (?1 = '' OR code = ?1) ORDER BY day DESC LIMIT ?2)))"
+        " ORDER BY day DESC, code, method;";
     Query query(db_, sql.c_str());
     if (!query) {
         return rows;
@@ -305,21 +312,26 @@ bool EstimateLedger::StoreHoldings(const std::string& code, const CachedHoldings
 
 namespace fs::estimate {
 
-int CloseLedgerFromTable(TableStore& store, const std::string& ledgerPath) {
+int CloseLedgerFromDownload(std::span<const MarketFundRecord> funds, const std::string& ledgerPath) {
     EstimateLedger ledger;
     if (!ledger.Open(ledgerPath)) {
         return -1;
     }
-    std::optional<portfolio::FundQuotes> quotes;
+    std::unordered_map<std::string_view, const MarketFundRecord*> byCode;
     return ledger.Close([&](const std::string& code) -> std::optional<PublishedChange> {
-        if (!quotes) {
-            quotes.emplace(store);
+        if (byCode.empty()) {
+            byCode.reserve(funds.size());
+            for (const MarketFundRecord& fund : funds) {
+                // A code listed twice keeps its first entry, as look-ups by code do.
+                byCode.emplace(fund.code, &fund);
+            }
         }
-        const std::optional<portfolio::FundQuote> quote = quotes->Find(code);
-        if (!quote || quote->netDate.empty() || quote->dayChange.empty()) {
+        const auto found = byCode.find(code);
+        if (found == byCode.end() || found->second->netDate.empty() || !found->second->dayChangeGiven) {
             return std::nullopt;
         }
-        return PublishedChange{quote->netDate.substr(0, 10), NumberOf(quote->dayChange)};
+        const MarketFundRecord& fund = *found->second;
+        return PublishedChange{fund.netDate.substr(0, 10), fund.dayChange};
     });
 }
 

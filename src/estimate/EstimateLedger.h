@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,8 @@ public:
     std::vector<LedgerRow> Rows(const std::string& day, const std::string& code) const;
 
     // The figures of one fund and method over its last `count` closed days.
-    AccuracyFigures TrackRecord(const std::string& code, EstimateMethod method, int count = kTrackRecordDays) const;
+    AccuracyFigures TrackRecord(const std::string& code, EstimateMethod method,
+                                int count = kTrackRecordDays) const;
 
     std::optional<CachedHoldings> Holdings(const std::string& code) const;
     bool StoreHoldings(const std::string& code, const CachedHoldings& holdings);
@@ -82,14 +84,16 @@ std::vector<double> ErrorsOf(const std::vector<LedgerRow>& rows);
 } // namespace fs::estimate
 
 namespace fs {
-class TableStore;
+struct MarketFundRecord;
 }
 
 namespace fs::estimate {
 
-// Closes the ledger's open rows from the store's current fund table (after
-// a download: the new net values and their day changes). The table is read
-// only when some row is open. Rows closed, -1 when the ledger failed.
-int CloseLedgerFromTable(TableStore& store, const std::string& ledgerPath);
+// Closes the ledger's open rows from the funds a download just rated (their
+// new net-value dates and day changes), before or while their tables are
+// written. A fund whose answer gave no day change closes nothing. The funds
+// are looked through only when some row is open. Rows closed, -1 when the
+// ledger failed.
+int CloseLedgerFromDownload(std::span<const MarketFundRecord> funds, const std::string& ledgerPath);
 
 } // namespace fs::estimate

@@ -75,6 +75,7 @@ MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
     record.name = UnescapeText(texts.name);
     record.netValue = NumberOf(texts.netValue);
     record.dayChange = NumberOf(texts.dayChange);
+    record.dayChangeGiven = texts.dayChange.find_first_of("0123456789") != std::string::npos;
     record.netDate = std::move(texts.netDate);
     record.company = UnescapeText(texts.company);
     record.launchDate = std::move(texts.launchDate);

@@ -14,10 +14,13 @@ class TableStore;
 
 // One fund of the fund-list answer, as it goes into the download table.
 struct MarketFundRecord {
-    std::string code;                // field 1
-    std::string name;                // field 2, escapes decoded
-    double netValue = 0;             // field 3
-    double dayChange = 0;            // field 4
+    std::string code;     // field 1
+    std::string name;     // field 2, escapes decoded
+    double netValue = 0;  // field 3
+    double dayChange = 0; // field 4
+    // Whether the answer gave the day change (a text with a digit); without
+    // it the field reads 0, which is no published change.
+    bool dayChangeGiven = false;
     std::array<double, 7> returns{}; // fields 5–11, after the cap
     std::string netDate;             // field 16
     FundScoring::Rating rating;      // fields 12–15

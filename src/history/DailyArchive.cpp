@@ -139,14 +139,16 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     // with a part of it.
     const bool wholeMarket = options.typeIndex == kWholeMarketType;
     options.keepTopRecords = std::max(options.keepTopRecords, archive.topCount);
-    options.keepAllRecords = options.keepAllRecords || (wholeMarket && archive.topCount > 0);
+    // Every download closes the estimate ledger from its funds, and the
+    // whole market is archived from them.
+    options.keepAllRecords = true;
     ArchivedDownload result;
     result.download = DownloadMarket(options, session, store, monitor);
     if (result.download.status != MarketDownloadStatus::Stored) {
         return result;
     }
     // The estimates of the new net values' day are closed by them.
-    estimate::CloseLedgerFromTable(store, archive.path);
+    estimate::CloseLedgerFromDownload(result.download.allRecords, archive.path);
     if (!wholeMarket) {
         result.archive.status = ArchiveStatus::NotWholeMarket;
     } else {

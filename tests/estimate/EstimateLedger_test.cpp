@@ -1,10 +1,12 @@
 #include "estimate/EstimateLedger.h"
 
+#include "fund/MarketFundRecord.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace fs::estimate {
 namespace {
@@ -13,7 +15,8 @@ class EstimateLedgerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(ledger.Open(folder.file("history.db"))); }
 
-    static LedgerRow Row(const std::string& day, const std::string& code, EstimateMethod method, double estimate) {
+    static LedgerRow Row(const std::string& day, const std::string& code, EstimateMethod method,
+                         double estimate) {
         return {day, code, method, estimate, 50.0, day + " 14:55:00", std::nullopt};
     }
 
@@ -21,8 +24,9 @@ protected:
     int Download(const std::string& netDate, const std::map<std::string, double>& changes) {
         return ledger.Close([&](const std::string& code) -> std::optional<PublishedChange> {
             const auto found = changes.find(code);
-            return found == changes.end() ? std::nullopt
-                                          : std::optional<PublishedChange>(PublishedChange{netDate, found->second});
+            return found == changes.end()
+                       ? std::nullopt
+                       : std::optional<PublishedChange>(PublishedChange{netDate, found->second});
         });
     }
 
@@ -55,6 +59,41 @@ TEST_F(EstimateLedgerTest, ADownloadClosesItsDayAndALaterEstimateReplacesTheEarl
     const AccuracyFigures scaled = ledger.TrackRecord("000001", EstimateMethod::Scaled);
     EXPECT_EQ(scaled.days, 1);
     EXPECT_NEAR(scaled.meanAbsolute, 0.30, 1e-9);
+}
+
+// After a download the ledger is closed from the rated funds: a fund of the
+// day with its change closes, one of another day, one whose answer gave no
+// change and one the download lacks stay open.
+TEST_F(EstimateLedgerTest, ADownloadsFundsCloseOnlyRowsOfTheirDayWithAGivenChange) {
+    const std::string day = "2026-12-07";
+    ASSERT_TRUE(ledger.Record(
+        {Row(day, "000001", EstimateMethod::Scaled, 1.1), Row(day, "000002", EstimateMethod::Scaled, 1.2),
+         Row(day, "000003", EstimateMethod::Scaled, 1.3), Row(day, "000004", EstimateMethod::Scaled, 1.4)},
+        365));
+    const auto fund = [](std::string code, std::string netDate, double change, bool given) {
+        MarketFundRecord record;
+        record.code = std::move(code);
+        record.netDate = std::move(netDate);
+        record.dayChange = change;
+        record.dayChangeGiven = given;
+        return record;
+    };
+    const std::vector<MarketFundRecord> funds = {
+        fund("000001", day, 0.85, true),         // closes
+        fund("000002", "2026-12-04", 0.5, true), // the day before
+        fund("000003", day, 0, false),           // no change in the answer
+        fund("000001", day, 9.0, true),          // listed again: the first entry counts
+    };
+    EXPECT_EQ(CloseLedgerFromDownload(funds, folder.file("history.db")), 1);
+    std::map<std::string, std::optional<double>> published;
+    for (const char* code : {"000001", "000002", "000003", "000004"}) {
+        const std::vector<LedgerRow> rows = ledger.Rows(day, code);
+        ASSERT_EQ(rows.size(), 1u) << code;
+        published[code] = rows[0].published;
+    }
+    EXPECT_EQ(published["000001"], std::optional<double>(0.85));
+    EXPECT_FALSE(published["000002"] || published["000003"] || published["000004"]);
+    EXPECT_EQ(CloseLedgerFromDownload({}, folder.file("history.db")), 0);
 }
 
 // Three closed days worked out by hand: errors +0.4, −0.2 and +0.7.
