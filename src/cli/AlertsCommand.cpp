@@ -325,7 +325,10 @@ void InstallAlertListener() {
         for (const alerts::Alert& alert : outcome.fired) {
             std::cerr << "提醒\t" << alerts::AlertLine(alert) << '\n';
         }
-        alerts::NotifyDesktop(outcome.fired, alerts::DesktopNotifier());
+        // The session bus is only reached when there is something to say.
+        if (!outcome.fired.empty()) {
+            alerts::NotifyDesktop(outcome.fired, alerts::DesktopNotifier());
+        }
     });
 }
 

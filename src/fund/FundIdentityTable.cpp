@@ -23,17 +23,30 @@ std::string FundIdentityTable::Path() {
     return DataFilePath(FileName);
 }
 
-bool FundIdentityTable::Save(const std::string& path, std::span<const MarketFundRecord> records) {
+namespace {
+
+TableRecords IdentitiesOf(std::span<const MarketFundRecord> records) {
     TableRecords table(Layout());
     table.Reserve(static_cast<int>(records.size()));
     for (const MarketFundRecord& record : records) {
         table.AppendBlank();
         const int row = table.Count() - 1;
-        table.SetText(Code, row, record.code);
-        table.SetText(Company, row, record.company);
-        table.SetText(LaunchDate, row, record.launchDate);
+        table.SetText(FundIdentityTable::Code, row, record.code);
+        table.SetText(FundIdentityTable::Company, row, record.company);
+        table.SetText(FundIdentityTable::LaunchDate, row, record.launchDate);
     }
-    return SaveTableFile(path, Layout(), table);
+    return table;
+}
+
+} // namespace
+
+bool FundIdentityTable::Save(const std::string& path, std::span<const MarketFundRecord> records) {
+    return SaveTableFile(path, Layout(), IdentitiesOf(records));
+}
+
+std::string FundIdentityTable::WriteBeside(const std::string& path,
+                                           std::span<const MarketFundRecord> records) {
+    return WriteTableFileBeside(path, Layout(), IdentitiesOf(records));
 }
 
 std::unordered_map<std::string, FundIdentity> FundIdentityTable::Load(const std::string& path) {

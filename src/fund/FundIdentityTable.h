@@ -30,6 +30,10 @@ struct FundIdentityTable {
     // Replaces the file with one record per fund, in the given order. False
     // when it could not be written; the old file then stays.
     static bool Save(const std::string& path, std::span<const MarketFundRecord> records);
+    // The first half of Save, for writing it alongside other tables: the
+    // complete new file beside `path`, to be put in place with
+    // ReplaceTableFile or dropped with DiscardTableFile; empty on failure.
+    static std::string WriteBeside(const std::string& path, std::span<const MarketFundRecord> records);
 
     // Code → identity; empty when the file is missing or unreadable (a data
     // directory from before the table existed).

@@ -8,6 +8,7 @@
 #include "fund/MarketListMembers.h"
 #include "fund/MarketListText.h"
 #include "platform/ServiceAddresses.h"
+#include "platform/TableFile.h"
 #include "platform/TableStore.h"
 #include "toolkit/CharsetText.h"
 #include "toolkit/Encoding.h"
@@ -399,7 +400,26 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
                 FundListVerifyStatement(record, store.RecordNumber(), options.clientAddress));
         }
     }
-    if (!store.SortInto(rankedPath, FundTable::CompositeFieldName, false)) {
+    // Company and launch date go beside the tables, written while they are
+    // and put in place once they are; a failure costs only the share-class
+    // families, never the download.
+    const std::string identityPath = FundIdentityTable::Path();
+    std::string identityFile;
+    std::thread identityWriter;
+    try {
+        identityWriter =
+            std::thread([&] { identityFile = FundIdentityTable::WriteBeside(identityPath, records); });
+    } catch (const std::system_error&) {
+        // no thread to be had: written after the tables
+    }
+    const bool sorted = store.SortInto(rankedPath, FundTable::CompositeFieldName, false);
+    if (identityWriter.joinable()) {
+        identityWriter.join();
+    } else if (sorted) {
+        identityFile = FundIdentityTable::WriteBeside(identityPath, records);
+    }
+    if (!sorted) {
+        DiscardTableFile(identityFile);
         // The ranked file is untouched; the download table in memory goes
         // back to what its file holds, so no later save writes a download
         // that the ranked table lacks.
@@ -407,9 +427,9 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
         store.MakeCurrent(previouslyCurrent);
         return Stopped(MarketDownloadStatus::SortFailed, count);
     }
-    // Company and launch date go beside the tables; a failure costs only
-    // the share-class families, never the download.
-    FundIdentityTable::Save(FundIdentityTable::Path(), records);
+    if (!identityFile.empty()) {
+        ReplaceTableFile(identityFile, identityPath);
+    }
     // The ranking reads the current table: it must be the ranked one.
     if (options.openRankedTable || store.IsOpen(rankedPath)) {
         FundTable::Open(store, rankedPath);

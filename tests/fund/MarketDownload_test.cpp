@@ -5,6 +5,7 @@
 #include "fixtures/MarketTestSupport.h"
 #include "fixtures/ServiceFixtures.h"
 #include "fund/DownloadCancellation.h"
+#include "fund/FundIdentityTable.h"
 #include "fund/FundTable.h"
 #include "fund/MarketDownload.h"
 #include "fund/MarketListEndpoints.h"
@@ -461,6 +462,12 @@ TEST_F(MarketDownloadTest, FailedSortLeavesTheDownloadTableAsItsFileHasIt) {
     EXPECT_EQ(inMemory, Codes(reread));
     // ...and both are the old download, which goes with the (missing) ranked table.
     EXPECT_EQ(inMemory, std::vector<std::string>{"OLD1"});
+    // The company table, written alongside, is not put in place either, and
+    // no half-saved file is left beside the tables.
+    EXPECT_FALSE(std::filesystem::exists(FundIdentityTable::Path()));
+    for (const auto& entry : std::filesystem::directory_iterator(home_.path())) {
+        EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(MarketDownloadTest, TwoHundredThousandFunds) {
