@@ -362,6 +362,17 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     }
     Report(monitor, DownloadStage::Writing);
 
+    // Joined before `records` goes, whichever way this returns.
+    std::jthread alongside;
+    if (options.alongsideWriting) {
+        const std::span<const MarketFundRecord> rated(records);
+        try {
+            alongside = std::jthread([&options, rated] { options.alongsideWriting(rated); });
+        } catch (const std::system_error&) {
+            options.alongsideWriting(rated);
+        }
+    }
+
     MarketDownloadResult result;
     result.fundCount = count;
     // Said once for the whole list, from the first entry that differs.
@@ -437,6 +448,9 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     result.status = MarketDownloadStatus::Stored;
     if (options.keepTopRecords > 0) {
         result.topRecords = BestRecords(records, options.keepTopRecords);
+    }
+    if (alongside.joinable()) {
+        alongside.join();
     }
     if (options.keepAllRecords) {
         result.allRecords = std::move(records);

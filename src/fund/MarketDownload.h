@@ -47,6 +47,12 @@ struct MarketDownloadOptions {
     // take the text over instead of copying it, and the parse is freed as
     // soon as every fund is rated, before the tables are written.
     bool keepAnswer = true;
+    // Work on the rated funds that needs nothing of the tables (closing the
+    // estimate ledger, working out the archive's day): run on a thread of
+    // its own while the tables are written (in line when no thread can be
+    // had), and finished before the download returns, whatever becomes of
+    // the tables. Not run when the download stops before writing.
+    std::function<void(std::span<const MarketFundRecord> funds)> alongsideWriting;
 };
 
 // The last answer and its parse, kept from one download to the next. A

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace fs {
 
@@ -55,7 +56,7 @@ namespace {
 
 // The ranked table's order among the funds of one date: composite highest
 // first, ties in list order, as the table's stable sort leaves them.
-std::vector<MarketFundRecord> BestOfDay(const std::vector<MarketFundRecord>& market, const std::string& day,
+std::vector<MarketFundRecord> BestOfDay(std::span<const MarketFundRecord> market, const std::string& day,
                                         int keep) {
     std::vector<const MarketFundRecord*> dated;
     for (const MarketFundRecord& record : market) {
@@ -77,7 +78,7 @@ std::vector<MarketFundRecord> BestOfDay(const std::vector<MarketFundRecord>& mar
 
 } // namespace
 
-MarketSnapshot SnapshotOf(const std::vector<MarketFundRecord>& market, const std::string& day) {
+MarketSnapshot SnapshotOf(std::span<const MarketFundRecord> market, const std::string& day) {
     MarketSnapshot snapshot;
     snapshot.reserve(market.size());
     for (const MarketFundRecord& record : market) {
@@ -94,18 +95,19 @@ MarketSnapshot SnapshotOf(const std::vector<MarketFundRecord>& market, const std
     return snapshot;
 }
 
-MarketArchiveResult ArchiveMarket(const std::vector<MarketFundRecord>& market, const RankingWeights& weights,
-                                  const DailyArchiveSettings& settings) {
-    MarketArchiveResult result;
+PreparedArchiveDay PrepareArchiveDay(std::span<const MarketFundRecord> market, const RankingWeights& weights,
+                                     const DailyArchiveSettings& settings) {
+    PreparedArchiveDay prepared;
+    MarketArchiveResult& result = prepared.result;
     if (settings.topCount <= 0) {
-        return result;
+        return prepared;
     }
     result.status = ArchiveStatus::Failed;
     result.day = DataDayOf(market);
     if (result.day.empty()) {
-        return result;
+        return prepared;
     }
-    ArchiveDay record;
+    ArchiveDay& record = prepared.record;
     record.day = result.day;
     record.funds = ArchivedFundsOf(BestOfDay(market, result.day, settings.topCount));
     record.datedFunds =
@@ -115,11 +117,20 @@ MarketArchiveResult ArchiveMarket(const std::vector<MarketFundRecord>& market, c
     result.datedFunds = record.datedFunds;
     record.weights = RankingWeightsText(weights);
     record.snapshot = PackSnapshot(SnapshotOf(market, result.day));
+    return prepared;
+}
+
+MarketArchiveResult WriteArchiveDay(const PreparedArchiveDay& prepared,
+                                    const DailyArchiveSettings& settings) {
+    MarketArchiveResult result = prepared.result;
+    if (result.status == ArchiveStatus::Off || result.day.empty()) {
+        return result;
+    }
     RankArchive archive;
     if (!archive.Open(settings.path)) {
         return result;
     }
-    switch (archive.Record(record, settings.keepDays)) {
+    switch (archive.Record(prepared.record, settings.keepDays)) {
     case RecordOutcome::Written:
         result.status = ArchiveStatus::Written;
         break;
@@ -132,6 +143,11 @@ MarketArchiveResult ArchiveMarket(const std::vector<MarketFundRecord>& market, c
     return result;
 }
 
+MarketArchiveResult ArchiveMarket(std::span<const MarketFundRecord> market, const RankingWeights& weights,
+                                  const DailyArchiveSettings& settings) {
+    return WriteArchiveDay(PrepareArchiveDay(market, weights, settings), settings);
+}
+
 ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloadSession& session,
                                     TableStore& store, const DailyArchiveSettings& archive,
                                     const DownloadMonitor& monitor) {
@@ -139,21 +155,29 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     // with a part of it.
     const bool wholeMarket = options.typeIndex == kWholeMarketType;
     options.keepTopRecords = std::max(options.keepTopRecords, archive.topCount);
-    // Every download closes the estimate ledger from its funds, and the
-    // whole market is archived from them.
-    options.keepAllRecords = true;
+    options.keepAllRecords = options.keepAllRecords || (wholeMarket && archive.topCount > 0);
+    const RankingWeights weights{options.scoreWeights, options.amplitudeWeights};
+    // While the tables are written: the estimates of the new net values'
+    // day are closed by them (published changes, whatever becomes of the
+    // tables), and the archive's day is worked out; it is written only once
+    // the tables are.
+    std::optional<PreparedArchiveDay> prepared;
+    options.alongsideWriting = [&](std::span<const MarketFundRecord> funds) {
+        estimate::CloseLedgerFromDownload(funds, archive.path);
+        if (wholeMarket) {
+            prepared = PrepareArchiveDay(funds, weights, archive);
+        }
+    };
     ArchivedDownload result;
     result.download = DownloadMarket(options, session, store, monitor);
     if (result.download.status != MarketDownloadStatus::Stored) {
         return result;
     }
-    // The estimates of the new net values' day are closed by them.
-    estimate::CloseLedgerFromDownload(result.download.allRecords, archive.path);
     if (!wholeMarket) {
         result.archive.status = ArchiveStatus::NotWholeMarket;
     } else {
-        result.archive = ArchiveMarket(result.download.allRecords,
-                                       {options.scoreWeights, options.amplitudeWeights}, archive);
+        result.archive = WriteArchiveDay(
+            prepared ? *prepared : PrepareArchiveDay(result.download.allRecords, weights, archive), archive);
     }
     if (result.archive.status == ArchiveStatus::Written) {
         result.archivedDay = result.archive.day;

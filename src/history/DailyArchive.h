@@ -5,6 +5,7 @@
 #include "history/RankArchive.h"
 #include "history/RankingWeights.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,11 +64,22 @@ struct MarketArchiveResult {
 // they were ranked with, and the snapshot of all of them with a net value.
 // An archived day is only replaced by data holding at least as many funds
 // of its date.
-MarketArchiveResult ArchiveMarket(const std::vector<MarketFundRecord>& market, const RankingWeights& weights,
+MarketArchiveResult ArchiveMarket(std::span<const MarketFundRecord> market, const RankingWeights& weights,
                                   const DailyArchiveSettings& settings);
 
+// ArchiveMarket in two steps: the day worked out from the market (no file
+// touched, so it can run while the download writes its tables), then
+// written.
+struct PreparedArchiveDay {
+    MarketArchiveResult result; // Off or Failed when there is nothing to write
+    ArchiveDay record;
+};
+PreparedArchiveDay PrepareArchiveDay(std::span<const MarketFundRecord> market, const RankingWeights& weights,
+                                     const DailyArchiveSettings& settings);
+MarketArchiveResult WriteArchiveDay(const PreparedArchiveDay& prepared, const DailyArchiveSettings& settings);
+
 // The snapshot rows of the funds of `day` with a net value, in list order.
-MarketSnapshot SnapshotOf(const std::vector<MarketFundRecord>& market, const std::string& day);
+MarketSnapshot SnapshotOf(std::span<const MarketFundRecord> market, const std::string& day);
 
 struct ArchivedDownload {
     MarketDownloadResult download;

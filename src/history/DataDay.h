@@ -13,10 +13,10 @@ std::string MostCommonDate(const std::vector<std::string_view>& dates);
 
 // The data day of a download or a ranked table: the net-value date most of
 // its funds carry (anything with a `netDate` text).
-template <typename Fund> std::string DataDayOf(const std::vector<Fund>& funds) {
+template <typename Funds> std::string DataDayOf(const Funds& funds) {
     std::vector<std::string_view> dates;
     dates.reserve(funds.size());
-    for (const Fund& fund : funds) {
+    for (const auto& fund : funds) {
         dates.emplace_back(fund.netDate);
     }
     return MostCommonDate(dates);

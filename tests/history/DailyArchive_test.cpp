@@ -3,6 +3,7 @@
 #include "history/Backtest.h"
 
 #include "cli/CliCommands.h"
+#include "estimate/EstimateLedger.h"
 #include "fixtures/FixtureServer.h"
 #include "fixtures/MarketTestSupport.h"
 #include "fixtures/ServiceFixtures.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 #include <sstream>
 
 namespace fs {
@@ -263,6 +265,60 @@ TEST_F(DownloadArchiveTest, TheDayKeepsItsWeightsAndEveryFundInItsSnapshot) {
     const auto day = archive.Day(first.archivedDay);
     for (std::size_t k = 0; k < day.size(); ++k) {
         EXPECT_EQ(snapshot[order[k]].code, day[k].code) << k;
+    }
+}
+
+// The ledger is closed while the tables are written, by whole-market and
+// narrower downloads alike, with the changes the tables hold; an answer
+// without funds closes nothing.
+TEST_F(DownloadArchiveTest, EveryStoredDownloadClosesTheLedgerWithItsPublishedChanges) {
+    const std::string day = fixtures::IsoDate(market->NavDay());
+    const auto bonds = market->FundsOfType("zqx");
+    const auto others = market->FundsOfType("gpx");
+    ASSERT_FALSE(bonds.empty() || others.empty());
+    // One fund of the narrower list and one outside it.
+    const std::vector<std::string> codes = {bonds[0]->code, others[0]->code};
+    const auto record = [&] {
+        estimate::EstimateLedger ledger;
+        ASSERT_TRUE(ledger.Open(settings.path));
+        std::vector<estimate::LedgerRow> rows;
+        for (const std::string& code : codes) {
+            rows.push_back(
+                {day, code, estimate::EstimateMethod::Scaled, 0.5, 60.0, day + " 14:50:00", std::nullopt});
+        }
+        ASSERT_TRUE(ledger.Record(rows, 365));
+    };
+    const auto published = [&](const std::string& code) {
+        estimate::EstimateLedger ledger;
+        EXPECT_TRUE(ledger.Open(settings.path));
+        const auto rows = ledger.Rows(day, code);
+        return rows.empty() ? std::nullopt : rows[0].published;
+    };
+
+    services.SetShape(fixtures::FixtureEndpoint::FundList, fixtures::AnswerShape::NoData);
+    record();
+    EXPECT_NE(Download().download.status, MarketDownloadStatus::Stored);
+    EXPECT_FALSE(published(codes[0]));
+
+    services.SetShape(fixtures::FixtureEndpoint::FundList, fixtures::AnswerShape::Normal);
+    for (const int type : {3, 0}) { // a narrower list, then the whole market
+        SCOPED_TRACE(type);
+        record();
+        options.typeIndex = type;
+        ASSERT_EQ(Download().download.status, MarketDownloadStatus::Stored);
+        TableStore tables;
+        ASSERT_TRUE(FundTable::Open(tables, FundTable::DownloadPath()));
+        for (const std::string& code : codes) {
+            tables.GoFirst();
+            if (!tables.FindNext(FundTable::Code, code)) {
+                EXPECT_FALSE(published(code)) << code << " is not in this list";
+                continue;
+            }
+            ASSERT_EQ(tables.ReadText(FundTable::NetDate).substr(0, 10), day);
+            EXPECT_EQ(published(code), std::optional<double>(tables.ReadNumber(FundTable::DayChange)))
+                << code;
+        }
+        tables.CloseAll();
     }
 }
 
