@@ -63,7 +63,9 @@ std::string FetchSelectedList(const std::string& url) {
 }
 
 // Adds the codes of a parsed page to `seen`; how many were new.
-int AddCodes(const JsonDocument& page, std::unordered_set<std::string>& seen) {
+// The codes are views into the pages' parses, which the session keeps for
+// as long as the set lives.
+int AddCodes(const JsonDocument& page, std::unordered_set<std::string_view>& seen) {
     const JsonDocument funds = page.DocumentAt("data.data");
     const int count = funds.CountAt("");
     int added = 0;
@@ -87,7 +89,8 @@ bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path
     if (pageSize <= 0 || session.document.CountAt("data.data") != pageSize) {
         return true;
     }
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(static_cast<std::size_t>(pageSize) * 2);
     AddCodes(session.document, seen);
     for (int page = 2; page <= kMaxMarketListPages; ++page) {
         if (Cancelled(monitor)) {
@@ -164,7 +167,12 @@ struct MarketEntry {
 // A fund whose entry has no code cannot be matched and is kept.
 std::vector<MarketEntry> MergedEntries(const std::vector<JsonDocument>& pageFunds) {
     std::vector<MarketEntry> entries;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
+    std::size_t total = 0;
+    for (const JsonDocument& funds : pageFunds) {
+        total += static_cast<std::size_t>(funds.CountAt(""));
+    }
+    seen.reserve(total);
     for (std::size_t page = 0; page < pageFunds.size(); ++page) {
         const int count = pageFunds[page].CountAt("");
         for (int k = 0; k < count; ++k) {
