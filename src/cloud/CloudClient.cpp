@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -21,6 +22,7 @@ namespace fs {
 namespace {
 
 constexpr std::string_view kNoConnectionText = "没有云数据库连接（请在设置页填写云数据库）";
+constexpr std::string_view kAbandonedText = "云数据库的调用已放弃（程序正在关闭）";
 constexpr std::string_view kBrokenTransactionText =
     "连接在事务进行中断开，服务器已撤销这次的全部修改，没有重新发送";
 
@@ -34,9 +36,26 @@ void InitialiseLibrary() {
     });
 }
 
-// The status check waits through this, so StopChecking can end it early: the
-// flag of the check running on this thread.
-thread_local const std::atomic<bool>* tCheckStop = nullptr;
+// Every wait of the client library on a socket runs through WaitForSocket, so
+// a call can be given up from another thread without touching its socket:
+// the flag of the call running on this thread (the status check's stop, or
+// the client's abandon), read between slices of a tenth of a second. Nothing
+// but this thread ever uses the connection's socket, so there is no socket to
+// close under a call, and no number that could meanwhile belong to another
+// file; the other thread only stores to the atomic flag.
+thread_local const std::atomic<bool>* tGiveUp = nullptr;
+
+// Opens the flag of the calls made on this thread while it lives; scopes nest.
+class GiveUpScope {
+public:
+    explicit GiveUpScope(const std::atomic<bool>& flag) : outer_(tGiveUp) { tGiveUp = &flag; }
+    ~GiveUpScope() { tGiveUp = outer_; }
+    GiveUpScope(const GiveUpScope&) = delete;
+    GiveUpScope& operator=(const GiveUpScope&) = delete;
+
+private:
+    const std::atomic<bool>* outer_;
+};
 
 int WaitForSocket(my_socket socket, my_bool isRead, int timeoutMs) {
     pollfd wanted{};
@@ -45,11 +64,14 @@ int WaitForSocket(my_socket socket, my_bool isRead, int timeoutMs) {
     constexpr int kSliceMs = 100;
     int left = timeoutMs < 0 ? kSliceMs : timeoutMs;
     while (true) {
-        if (tCheckStop != nullptr && tCheckStop->load()) {
+        if (tGiveUp != nullptr && tGiveUp->load()) {
             return 0; // reads as a time-out
         }
         const int slice = std::min(left, kSliceMs);
         const int ready = poll(&wanted, 1, slice);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
         if (ready != 0) {
             return ready;
         }
@@ -102,7 +124,7 @@ struct CloudClient::Connection {
 
     // Opens a connection; nullptr with the error's number and text.
     static std::unique_ptr<Connection> Open(const CloudSettings& settings, unsigned connectS, unsigned readS,
-                                            bool stoppable, unsigned* code, std::string* error) {
+                                            unsigned* code, std::string* error) {
         auto connection = std::make_unique<Connection>();
         connection->mysql = mysql_init(nullptr);
         if (connection->mysql == nullptr) {
@@ -115,9 +137,7 @@ struct CloudClient::Connection {
         mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &readS);
         mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &readS);
         mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (stoppable) {
-            mysql_optionsv(mysql, MARIADB_OPT_IO_WAIT, &WaitForSocket);
-        }
+        mysql_optionsv(mysql, MARIADB_OPT_IO_WAIT, &WaitForSocket);
         // A server must never be able to ask for the user's files.
         const unsigned localInfile = 0;
         mysql_options(mysql, MYSQL_OPT_LOCAL_INFILE, &localInfile);
@@ -154,6 +174,10 @@ CloudClient::~CloudClient() {
 
 bool CloudClient::Open(const CloudSettings& settings) {
     std::lock_guard lock(mutex_);
+    if (abandoned_) {
+        lastError_ = std::string(kAbandonedText);
+        return false;
+    }
     CloseLocked();
     settings_ = settings;
     wanted_ = settings.IsConfigured();
@@ -180,8 +204,17 @@ bool CloudClient::ConnectLocked() {
     clientAddress_.clear();
     unsigned code = 0;
     std::string error;
-    std::unique_ptr<Connection> connection = Connection::Open(
-        settings_, settings_.timeouts.connectS, settings_.timeouts.readWriteS, false, &code, &error);
+    std::unique_ptr<Connection> connection;
+    {
+        const GiveUpScope scope(abandoned_);
+        connection = Connection::Open(settings_, settings_.timeouts.connectS, settings_.timeouts.readWriteS,
+                                      &code, &error);
+    }
+    if (abandoned_) {
+        // Given up, not failed: the server is not to blame.
+        lastError_ = std::string(kAbandonedText);
+        return false;
+    }
     if (!connection) {
         lastError_ = error;
         bool wasUp = false;
@@ -212,7 +245,10 @@ void CloudClient::Close() {
 }
 
 void CloudClient::CloseLocked() {
-    connection_.reset();
+    {
+        const GiveUpScope scope(abandoned_);
+        connection_.reset();
+    }
     clientAddress_.clear();
     lost_ = false;
     inTransaction_ = false;
@@ -265,7 +301,7 @@ bool CloudClient::WaitingToRetry(int* secondsLeft, std::string* reason) const {
 }
 
 bool CloudClient::IsAnswering() const {
-    return Handle() > 0 && !WaitingToRetry(nullptr, nullptr);
+    return Handle() > 0 && !abandoned_ && !WaitingToRetry(nullptr, nullptr);
 }
 
 CloudLinkStatus CloudClient::Status() const {
@@ -280,6 +316,10 @@ CloudLinkStatus CloudClient::Status() const {
 }
 
 bool CloudClient::EnsureConnected() {
+    if (abandoned_) {
+        lastError_ = std::string(kAbandonedText);
+        return false;
+    }
     if (!wanted_) {
         if (lastError_.empty()) {
             lastError_ = std::string(kNoConnectionText);
@@ -330,6 +370,7 @@ bool CloudClient::RunLocked(std::string_view statement, CloudResult* keep) {
     if (!EnsureConnected()) {
         return false;
     }
+    const GiveUpScope scope(abandoned_);
     for (int attempt = 0; attempt < 2; ++attempt) {
         MYSQL* mysql = connection_->mysql;
         const Clock::time_point sent = Clock::now();
@@ -367,6 +408,13 @@ bool CloudClient::RunLocked(std::string_view statement, CloudResult* keep) {
                 MarkAnswering();
                 return true;
             }
+        }
+        if (abandoned_) {
+            // Given up, not failed: no wait before a retry, no second try;
+            // the connection is dropped with the client.
+            lost_ = true;
+            lastError_ = std::string(kAbandonedText);
+            return false;
         }
         const unsigned code = mysql_errno(mysql);
         const std::string text = mysql_error(mysql);
@@ -485,10 +533,11 @@ void CloudClient::CheckServer() {
         generation = settingsGeneration_;
         neverConnected = state_ == CloudLinkState::Failed;
     }
-    if (!settings.IsConfigured() || stopChecking_ || generation != checkGeneration_) {
+    const bool stopped = stopChecking_ || abandoned_;
+    if (!settings.IsConfigured() || stopped || generation != checkGeneration_) {
         checkConnection_.reset();
         checkGeneration_ = generation;
-        if (!settings.IsConfigured() || stopChecking_) {
+        if (!settings.IsConfigured() || stopped) {
             return;
         }
     }
@@ -498,20 +547,22 @@ void CloudClient::CheckServer() {
     if (neverConnected && WaitingToRetry(nullptr, nullptr)) {
         return;
     }
-    tCheckStop = &stopChecking_;
     unsigned code = 0;
     std::string error;
-    if (!checkConnection_) {
-        checkConnection_ = Connection::Open(settings, settings.timeouts.checkS, settings.timeouts.checkS,
-                                            true, &code, &error);
-    } else if (const auto sent = std::chrono::steady_clock::now(); mysql_ping(checkConnection_->mysql) != 0) {
-        code = mysql_errno(checkConnection_->mysql);
-        error = CloudErrorText(code, mysql_error(checkConnection_->mysql),
-                               WaitedItsTimeOut(sent, settings.timeouts.checkS));
-        checkConnection_.reset();
+    {
+        const GiveUpScope scope(stopChecking_);
+        if (!checkConnection_) {
+            checkConnection_ =
+                Connection::Open(settings, settings.timeouts.checkS, settings.timeouts.checkS, &code, &error);
+        } else if (const auto sent = std::chrono::steady_clock::now();
+                   mysql_ping(checkConnection_->mysql) != 0) {
+            code = mysql_errno(checkConnection_->mysql);
+            error = CloudErrorText(code, mysql_error(checkConnection_->mysql),
+                                   WaitedItsTimeOut(sent, settings.timeouts.checkS));
+            checkConnection_.reset();
+        }
     }
-    tCheckStop = nullptr;
-    if (stopChecking_) {
+    if (stopChecking_ || abandoned_) {
         return;
     }
     if (checkConnection_) {
@@ -529,7 +580,16 @@ void CloudClient::CheckServer() {
 }
 
 void CloudClient::StopChecking(bool stop) {
-    stopChecking_ = stop;
+    // An abandoned client checks no more, whoever asks.
+    stopChecking_ = stop || abandoned_.load();
+}
+
+void CloudClient::Abandon() {
+    // Only atomics are touched here: the thread inside a call reads them in
+    // WaitForSocket and gives up on its own socket (see there), then finds
+    // abandoned_ set and leaves everything else as it is.
+    abandoned_ = true;
+    stopChecking_ = true;
 }
 
 } // namespace fs

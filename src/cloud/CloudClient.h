@@ -89,6 +89,13 @@ public:
     // ones do nothing, until StopChecking(false).
     void StopChecking(bool stop = true);
 
+    // For closing, from any thread, while another may be inside a call: the
+    // call in progress (a connect, a statement, a check) gives up within a
+    // tenth of a second, and every later call (Open too) fails at once. A
+    // call given up is no failure of the server: no wait before a retry, no
+    // second try, LastError() says it was given up. Never waits; for good.
+    void Abandon();
+
 private:
     struct Connection;
     using Clock = std::chrono::steady_clock;
@@ -130,6 +137,7 @@ private:
     CloudSettings checkSettings_;          // under stateMutex_
     std::uint64_t settingsGeneration_ = 0; // under stateMutex_; counts Open and Close
     std::atomic<bool> stopChecking_{false};
+    std::atomic<bool> abandoned_{false}; // see Abandon; read by the calls' socket waits
 };
 
 } // namespace fs

@@ -2,6 +2,8 @@
 
 #include "cloud/CloudClient.h"
 
+#include <pthread.h>
+
 namespace fs {
 
 CloudWatch::CloudWatch(std::shared_ptr<CloudClient> client, std::chrono::milliseconds period)
@@ -19,6 +21,8 @@ CloudWatch::~CloudWatch() {
 }
 
 void CloudWatch::Run(std::stop_token stop) {
+    // Named, so a thread left running after closing would show up by name.
+    pthread_setname_np(pthread_self(), "cloud-check");
     while (!stop.stop_requested()) {
         client_->CheckServer();
         std::unique_lock lock(mutex_);

@@ -11,6 +11,7 @@
 #include "fund/profile/RankHistory.h"
 #include "support/TempDir.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -235,6 +236,64 @@ TEST_F(CloudOutageTest, AnUploadCutOffHalfWayKeepsWhatDidNotArriveAndSendsItFirs
     EXPECT_TRUE(LoadUploadBacklog(backlog).empty());
     EXPECT_EQ(Server().Scalar("select count(*) from fund_info_list"), "60");
     EXPECT_EQ(Server().Scalar("select `rank` from fund_info_list where fund_nb='400059'"), "1");
+}
+
+// Closing gives up the calls that wait on a server that stopped answering:
+// Abandon, from another thread, makes them return well before their
+// 10 s time-out, says so, and leaves no wait before a retry behind; every
+// later call fails at once.
+TEST_F(CloudOutageTest, AbandonGivesUpTheCallsWaitingOnAStoppedServer) {
+    CloudSettings settings = ClientSettings();
+    settings.timeouts.connectS = 10;
+    settings.timeouts.readWriteS = 10;
+    const struct {
+        const char* name;
+        bool connected; // else the call is Open, waiting for the server's greeting
+    } cases[] = {
+        {"a statement waiting for its answer", true},
+        {"a connect waiting for the server's greeting", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloudClient client;
+        if (c.connected) {
+            ASSERT_TRUE(client.Open(settings)) << client.LastError();
+        }
+        PausedServer paused;
+        std::atomic<int> returned{0};
+        bool waitingCallDone = true;
+        bool queuedCallDone = true;
+        std::thread waiting([&] {
+            waitingCallDone = c.connected ? client.Query("select 1").executed : client.Open(settings);
+            ++returned;
+        });
+        std::this_thread::sleep_for(milliseconds(200));
+        // A second call waits for the first to be served.
+        std::thread queued([&] {
+            queuedCallDone = client.Execute("select 2");
+            ++returned;
+        });
+        std::this_thread::sleep_for(milliseconds(500));
+        EXPECT_EQ(returned, 0) << "both calls wait on the server";
+
+        const auto start = Clock::now();
+        client.Abandon();
+        waiting.join();
+        queued.join();
+        EXPECT_LT(Since(start), milliseconds(5000)) << "given up, not waited for";
+        EXPECT_FALSE(waitingCallDone);
+        EXPECT_FALSE(queuedCallDone);
+        EXPECT_NE(client.LastError().find("已放弃"), std::string::npos) << client.LastError();
+        EXPECT_EQ(client.Status().retryInSeconds, 0) << "the server is not to blame";
+        EXPECT_FALSE(client.IsAnswering());
+
+        const auto later = Clock::now();
+        EXPECT_FALSE(client.Query("select 1").executed);
+        EXPECT_FALSE(client.Open(settings));
+        client.CheckServer();
+        EXPECT_LT(Since(later), milliseconds(3000)) << "nothing waits any more";
+        EXPECT_NE(client.LastError().find("已放弃"), std::string::npos) << client.LastError();
+    }
 }
 
 TEST(UploadBacklogFile, TakesOnlyRankRecordsBack) {

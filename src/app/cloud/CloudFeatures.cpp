@@ -215,6 +215,9 @@ void CloudFeatures::shutdown() {
     shutDown_ = true;
     SetPopularityRecorder({});
     stopUpload_ = true;
+    // The upload sender's call in progress gives up at once (what it did
+    // not send stays in the backlog), so the wait below is short.
+    service_->client()->Abandon();
     if (uploadThread_) {
         uploadThread_->wait();
         uploadThread_.reset();

@@ -12,14 +12,15 @@ namespace fs::gui {
 namespace {
 
 // The profile passes ask for rank drifts from their own thread; the client
-// serves calls one at a time, so they may use it directly.
-void InstallRankHistoryQuery(std::shared_ptr<CloudClient> client) {
+// serves calls one at a time, so they may use it directly. Their closing
+// gives the client up, as the window's closing does anyway.
+void InstallRankHistoryQuery(const std::shared_ptr<CloudClient>& client) {
     if (!client) {
         SetRankHistoryQuery({});
         return;
     }
-    SetRankHistoryQuery(
-        [client = std::move(client)](std::string_view code) { return CloudRankHistory(*client, code); });
+    SetRankHistoryQuery([client](std::string_view code) { return CloudRankHistory(*client, code); },
+                        [client] { client->Abandon(); });
 }
 
 } // namespace
@@ -85,6 +86,9 @@ void CloudService::shutdown() {
     if (shutDown_) {
         return;
     }
+    // The job in progress gives up its call at once, and so does the check:
+    // nothing below waits on the server.
+    client_->Abandon();
     watch_.reset();
     // The close runs after the job in progress; then the thread ends.
     QMetaObject::invokeMethod(

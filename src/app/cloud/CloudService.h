@@ -32,8 +32,9 @@ public:
             auto result = std::make_shared<Result>(job(*client));
             QMetaObject::invokeMethod(
                 this,
-                [context, done = std::move(done), result] {
-                    if (context) {
+                [this, context, done = std::move(done), result] {
+                    // After closing, answers (calls given up, mostly) are dropped.
+                    if (context && !shutDown_) {
                         done(std::move(*result));
                     }
                 },
@@ -55,8 +56,9 @@ public:
     // The client itself, for a thread of its own (the upload sender).
     std::shared_ptr<CloudClient> client() const { return client_; }
 
-    // Closes the connection and ends the cloud thread, after the job that is
-    // running (at most a time-out long). Called once, at closing.
+    // Gives up the call in progress (see CloudClient::Abandon), closes the
+    // connection and ends the cloud thread: a tenth of a second at most,
+    // whatever the server does. Called once, at closing.
     void shutdown();
 
 Q_SIGNALS:

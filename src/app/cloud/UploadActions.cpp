@@ -87,6 +87,7 @@ void CloudFeatures::startUploadSender() {
                 },
                 &stopUpload_);
         }));
+    uploadThread_->setObjectName(QStringLiteral("cloud-upload"));
     connect(uploadThread_.get(), &QThread::finished, this, [this, outcome] {
         if (!shutDown_) {
             appendServerLog(UploadDoneLogLine(Now(), *outcome));

@@ -9,6 +9,7 @@
 
 #include "fund/FundScoring.h"
 #include "fund/profile/EastmoneyProfile.h"
+#include "fund/profile/RankHistory.h"
 #include "fund/profile/ServiceReader.h"
 #include "lists/FundList.h"
 #include "lists/FundListColumns.h"
@@ -91,6 +92,9 @@ bool ProfileController::eventFilter(QObject* watched, QEvent* event) {
         if (isRunning()) {
             cancel();
         }
+        // A worker may wait on the cloud for its rank lookup (also one let go
+        // by an earlier 取消): that call gives up, so the join is short.
+        AbandonRankHistoryQuery();
         job_.stop();
     }
     return QObject::eventFilter(watched, event);

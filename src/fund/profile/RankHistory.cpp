@@ -1,6 +1,7 @@
 #include "fund/profile/RankHistory.h"
 
 #include <mutex>
+#include <utility>
 
 namespace fs {
 
@@ -11,23 +12,39 @@ std::mutex& QueryMutex() {
     return mutex;
 }
 
-RankHistoryQuery& InstalledQuery() {
-    static RankHistoryQuery query;
-    return query;
+struct Installed {
+    RankHistoryQuery query;
+    std::function<void()> abandon;
+};
+
+Installed& InstalledQuery() {
+    static Installed installed;
+    return installed;
 }
 
 } // namespace
 
-void SetRankHistoryQuery(RankHistoryQuery query) {
+void SetRankHistoryQuery(RankHistoryQuery query, std::function<void()> abandon) {
     std::lock_guard lock(QueryMutex());
-    InstalledQuery() = std::move(query);
+    InstalledQuery() = Installed{std::move(query), std::move(abandon)};
+}
+
+void AbandonRankHistoryQuery() {
+    Installed installed;
+    {
+        std::lock_guard lock(QueryMutex());
+        std::swap(installed, InstalledQuery());
+    }
+    if (installed.abandon) {
+        installed.abandon();
+    }
 }
 
 std::vector<std::int64_t> QueryRankHistory(std::string_view fundCode) {
     RankHistoryQuery query;
     {
         std::lock_guard lock(QueryMutex());
-        query = InstalledQuery();
+        query = InstalledQuery().query;
     }
     return query ? query(fundCode) : std::vector<std::int64_t>{};
 }

@@ -16,9 +16,16 @@ namespace fs {
 // profile's worker thread, one call at a time.
 using RankHistoryQuery = std::function<std::vector<std::int64_t>(std::string_view fundCode)>;
 
-// Installs the query of an open cloud connection; an empty function (the
-// default) means no connection. Safe from any thread.
-void SetRankHistoryQuery(RankHistoryQuery query);
+// Installs the query of an open cloud connection, with what makes a call of
+// it in progress give up at once (see AbandonRankHistoryQuery); an empty
+// query (the default) means no connection. Safe from any thread.
+void SetRankHistoryQuery(RankHistoryQuery query, std::function<void()> abandon = {});
+
+// Closing: a call of the installed query in progress gives up at once (on
+// another thread, answering empty), and the query is taken away, so a
+// worker that asks it can be joined without waiting on the cloud. The
+// connection behind it is given up for good.
+void AbandonRankHistoryQuery();
 
 // The installed query's answer; empty without one.
 std::vector<std::int64_t> QueryRankHistory(std::string_view fundCode);

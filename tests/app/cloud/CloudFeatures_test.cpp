@@ -1,3 +1,4 @@
+#include "cloud/CloudClient.h"
 #include "cloud/CloudFeatures.h"
 #include "cloud/CloudSettings.h"
 #include "download/DownloadController.h"
@@ -8,9 +9,11 @@
 #include "shell/MainWindow.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NoticeWindow.h"
+#include "shell/WorkerThreads.h"
 #include "support/FixtureProgram.h"
 #include "support/GuiTestFolders.h"
 #include "support/TestMariaDb.h"
+#include "support/ThreadsAlive.h"
 
 #include "fund/FundTable.h"
 #include "platform/IniFile.h"
@@ -38,7 +41,18 @@ namespace {
 constexpr int kWaitMs = 30000;
 constexpr int kFunds = 20;
 
+// What the window is doing on the cloud when it is closed.
+enum class CloudJob { Connect, Strategy, RankLookup, Upload };
+
+// Lets a paused server go on however the test ends.
+struct ResumeServer {
+    const test::TestMariaDb& server;
+    ~ResumeServer() { server.Resume(); }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(CloudJob)
 
 class CloudFeaturesTest : public QObject {
     Q_OBJECT
@@ -334,6 +348,91 @@ private Q_SLOTS:
         click("按钮_关注度排行_获取排行榜");
         QTRY_COMPARE_WITH_TIMEOUT(list.rowCount(), 4, kWaitMs);
         QCOMPARE(std::string(list.cell(2, 1)), test::TestMariaDb::SeedCode(2));
+    }
+
+    void closingWhileACallWaitsOnAStoppedServer_data() {
+        QTest::addColumn<CloudJob>("job");
+        QTest::newRow("connecting") << CloudJob::Connect;
+        QTest::newRow("a strategy's query") << CloudJob::Strategy;
+        QTest::newRow("a profile run's rank lookup") << CloudJob::RankLookup;
+        QTest::newRow("an upload") << CloudJob::Upload;
+    }
+
+    // Closing while a call waits on a server that stopped answering: the
+    // call is given up, the window is gone within a second and none of the
+    // cloud's threads (nor a profile worker) is left. Before, closing waited
+    // for the call's time-out: 5 s for a connect, 10 s for the rest.
+    void closingWhileACallWaitsOnAStoppedServer() {
+        QFETCH(CloudJob, job);
+        QProcess fixtures;
+        if (job == CloudJob::RankLookup || job == CloudJob::Upload) {
+            const QString error =
+                fs::test::StartFixtureProgram(fixtures, settingsPath(),
+                                              {QStringLiteral("--port"), QStringLiteral("0"),
+                                               QStringLiteral("--funds"), QStringLiteral("40")},
+                                              kWaitMs);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        }
+        writeCloudSettings();
+        CloudClient locker; // holds the upload's table, until after the server goes on
+        const ResumeServer resume{*server_};
+        if (job == CloudJob::Connect) {
+            server_->Pause();
+            openWindow();
+        } else {
+            openWindow();
+            QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().cloudHandle(), 1, kWaitMs);
+        }
+        if (job == CloudJob::Strategy) {
+            server_->Pause();
+            click("按钮25");
+        }
+        if (job == CloudJob::RankLookup) {
+            QSignalSpy downloaded(window_->findChild<DownloadController*>(),
+                                  &DownloadController::downloadFinished);
+            click("按钮_下载数据");
+            QTRY_COMPARE_WITH_TIMEOUT(downloaded.count(), 1, kWaitMs);
+            control<QLineEdit>("编辑框_得分排序数量")->setText(QStringLiteral("10"));
+            click("按钮_得分排序");
+            QTRY_COMPARE_WITH_TIMEOUT(AppContext::Instance().rankingList().rowCount(), 10, kWaitMs);
+            server_->Pause();
+            click("按钮_预测1");
+            QTRY_VERIFY_WITH_TIMEOUT(window_->findChild<ProfileController*>()->isRunning(), kWaitMs);
+        }
+        if (job == CloudJob::Upload) {
+            // The upload's first record waits for the table, then the server stops.
+            CloudSettings admin;
+            admin.host = "127.0.0.1";
+            admin.port = server_->port();
+            admin.database = test::TestMariaDb::database();
+            admin.user = "root";
+            QVERIFY(locker.Open(admin));
+            QVERIFY(locker.Execute("LOCK TABLES fund_info_list WRITE"));
+            control<QLineEdit>("编辑框_定时上传密码")->setText(QStringLiteral("917"));
+            click("按钮36");
+            QTRY_COMPARE_WITH_TIMEOUT(server_->Scalar("select count(*) from information_schema.processlist "
+                                                      "where state like 'Waiting for table%'"),
+                                      std::string("1"), kWaitMs);
+            server_->Pause();
+            QVERIFY(window_->findChild<CloudFeatures*>()->isUploading());
+        }
+        // The call is on its way and waits.
+        QTest::qWait(500);
+
+        QElapsedTimer clock;
+        clock.start();
+        window_->close();
+        window_.reset();
+        const qint64 elapsed = clock.elapsed();
+        qInfo("closing took %lld ms", static_cast<long long>(elapsed));
+        QVERIFY2(elapsed < 1000, qPrintable(QStringLiteral("closing took %1 ms").arg(elapsed)));
+        QCOMPARE(test::ThreadsAlive("cloud"), 0);
+        QCOMPARE(test::ThreadsAlive(kWorkerThreadName), 0);
+        if (fixtures.state() != QProcess::NotRunning) {
+            fixtures.kill();
+            fixtures.waitForFinished();
+        }
+        AppContext::Instance().rankingList().clear();
     }
 
     void uploadRunsOnlyForTheAccessCode() {

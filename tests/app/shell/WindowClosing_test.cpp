@@ -9,15 +9,14 @@
 #include "shell/WorkerThreads.h"
 #include "support/FixtureProgram.h"
 #include "support/SilentPort.h"
+#include "support/ThreadsAlive.h"
 
 #include "lists/FundList.h"
 #include "platform/IniFile.h"
 #include "platform/ServiceAddresses.h"
 #include "shell/Utf8Text.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -40,15 +39,7 @@ constexpr qint64 kCloseBudgetMs = 1000;
 
 // The window's worker threads alive in this process, by their name.
 int WorkerThreadsAlive() {
-    int alive = 0;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == kWorkerThreadName) {
-            ++alive;
-        }
-    }
-    return alive;
+    return fs::test::ThreadsAlive(kWorkerThreadName);
 }
 
 } // namespace
@@ -114,6 +105,7 @@ private:
         qInfo("closing took %lld ms", static_cast<long long>(elapsed));
         QVERIFY2(elapsed < kCloseBudgetMs, qPrintable(QStringLiteral("closing took %1 ms").arg(elapsed)));
         QCOMPARE(WorkerThreadsAlive(), 0);
+        QCOMPARE(fs::test::ThreadsAlive("cloud"), 0);
     }
 
     std::unique_ptr<QTemporaryDir> home_;
