@@ -28,22 +28,39 @@ MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMem
     // per thread.
     thread_local std::vector<std::string_view> names;
     entry.MemberNameViews(names);
+    const bool expected = HasExpectedListMembers(names);
     if (expectedMembers != nullptr) {
-        *expectedMembers = HasExpectedListMembers(names);
+        *expectedMembers = expected;
     }
-    const auto text = [&entry](std::string_view member) {
-        return std::string(ListMemberText(entry, names, member));
+    // The members read, in the order of kReadMembers; where each usually
+    // stands is worked out once.
+    static constexpr std::array<std::string_view, 14> kReadMembers = {
+        "code", "name", "newnet",       "prerate", "F003N_FUND33", "F008",    "F009",
+        "F010", "F011", "F015N_FUND33", "F012",    "newdate",      "orgname", "clrq"};
+    static const std::array<int, 14> kUsualPlaces = [] {
+        std::array<int, 14> places{};
+        for (std::size_t k = 0; k < kReadMembers.size(); ++k) {
+            places[k] = UsualListMemberPosition(kReadMembers[k]);
+        }
+        return places;
+    }();
+    // An entry with exactly the expected names in their order (every entry
+    // of a usual answer) holds each member at its usual place.
+    const auto text = [&entry, expected](std::size_t k) {
+        return expected ? entry.ChildTextView(kUsualPlaces[k])
+                        : ListMemberText(entry, names, kReadMembers[k]);
     };
     MarketFundTexts texts;
-    texts.code = text("code");
-    texts.name = text("name");
-    texts.netValue = text("newnet");
-    texts.dayChange = text("prerate");
-    texts.returns = {text("F003N_FUND33"), text("F008"),         text("F009"), text("F010"),
-                     text("F011"),         text("F015N_FUND33"), text("F012")};
-    texts.netDate = text("newdate");
-    texts.company = text("orgname");
-    texts.launchDate = text("clrq");
+    texts.code = text(0);
+    texts.name = text(1);
+    texts.netValue = text(2);
+    texts.dayChange = text(3);
+    for (std::size_t period = 0; period < texts.returns.size(); ++period) {
+        texts.returns[period] = text(4 + period);
+    }
+    texts.netDate = text(11);
+    texts.company = text(12);
+    texts.launchDate = text(13);
     return texts;
 }
 
@@ -51,12 +68,13 @@ FundRater::FundRater(const FakePerformanceCap& cap, const ScoringWeights& scoreW
                      const ScoringWeights& amplitudeWeights)
     : capEnabled_(cap.enabled), cap_(cap), scoreWeights_(scoreWeights), amplitudeWeights_(amplitudeWeights) {}
 
-MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
+MarketFundRecord FundRater::Rate(const MarketFundTexts& texts) const {
     MarketFundRecord record;
     auto& returns = record.returns;
     for (std::size_t period = 0; period < returns.size(); ++period) {
         returns[period] = NumberOf(texts.returns[period]);
-        record.returnGiven[period] = texts.returns[period].find_first_of("0123456789") != std::string::npos;
+        record.returnGiven[period] =
+            texts.returns[period].find_first_of("0123456789") != std::string_view::npos;
     }
     if (capEnabled_) {
         // A replaced return reads as its replacement box's text would.
@@ -71,22 +89,22 @@ MarketFundRecord FundRater::Rate(MarketFundTexts texts) const {
             }
         }
     }
-    record.code = std::move(texts.code);
+    record.code = std::string(texts.code);
     record.name = UnescapeText(texts.name);
     record.netValue = NumberOf(texts.netValue);
     record.dayChange = NumberOf(texts.dayChange);
-    record.dayChangeGiven = texts.dayChange.find_first_of("0123456789") != std::string::npos;
-    record.netDate = std::move(texts.netDate);
+    record.dayChangeGiven = texts.dayChange.find_first_of("0123456789") != std::string_view::npos;
+    record.netDate = std::string(texts.netDate);
     record.company = UnescapeText(texts.company);
-    record.launchDate = std::move(texts.launchDate);
+    record.launchDate = std::string(texts.launchDate);
     record.rating = FundScoring::Rate(ReturnsFromNumbers(returns), scoreWeights_, amplitudeWeights_);
     record.ratios = ComputeMomentumRatios(returns[0], returns[1], returns[2], returns[3], returns[4]);
     return record;
 }
 
-MarketFundRecord RateMarketFund(MarketFundTexts texts, const FakePerformanceCap& cap,
+MarketFundRecord RateMarketFund(const MarketFundTexts& texts, const FakePerformanceCap& cap,
                                 const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights) {
-    return FundRater(cap, scoreWeights, amplitudeWeights).Rate(std::move(texts));
+    return FundRater(cap, scoreWeights, amplitudeWeights).Rate(texts);
 }
 
 bool AppendMarketFund(TableStore& store, const MarketFundRecord& record) {

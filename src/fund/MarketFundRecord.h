@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace fs {
 
@@ -36,16 +37,18 @@ struct MarketFundRecord {
 // "data.data[k]") by member name (ListMemberText): code, name, newnet,
 // prerate, the week return F003N_FUND33, F008, F009, F010, F011, the
 // three-year return F015N_FUND33, F012 and newdate. A missing member reads
-// as the empty text.
+// as the empty text. The texts are views into the entry's document: they
+// are read while it lives (a download rates every fund before the answer is
+// let go).
 struct MarketFundTexts {
-    std::string code;
-    std::string name;
-    std::string netValue;
-    std::string dayChange;
-    ReturnTexts returns;
-    std::string netDate;
-    std::string company;    // orgname
-    std::string launchDate; // clrq
+    std::string_view code;
+    std::string_view name;
+    std::string_view netValue;
+    std::string_view dayChange;
+    std::array<std::string_view, 7> returns;
+    std::string_view netDate;
+    std::string_view company;    // orgname
+    std::string_view launchDate; // clrq
 };
 
 // `expectedMembers`, when given, tells whether the entry carries exactly the
@@ -61,7 +64,7 @@ public:
     FundRater(const FakePerformanceCap& cap, const ScoringWeights& scoreWeights,
               const ScoringWeights& amplitudeWeights);
 
-    MarketFundRecord Rate(MarketFundTexts texts) const;
+    MarketFundRecord Rate(const MarketFundTexts& texts) const;
 
 private:
     bool capEnabled_;
@@ -71,7 +74,7 @@ private:
 };
 
 // One fund alone: FundRater(cap, scoreWeights, amplitudeWeights).Rate(texts).
-MarketFundRecord RateMarketFund(MarketFundTexts texts, const FakePerformanceCap& cap,
+MarketFundRecord RateMarketFund(const MarketFundTexts& texts, const FakePerformanceCap& cap,
                                 const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights);
 
 // Appends the record to the current table of the store and writes its

@@ -54,6 +54,11 @@ ListMemberDifference CompareListMembers(const std::vector<std::string>& names) {
     return difference;
 }
 
+int UsualListMemberPosition(std::string_view member) {
+    const auto usual = std::find(kListMembers.begin(), kListMembers.end(), member);
+    return usual == kListMembers.end() ? -1 : static_cast<int>(usual - kListMembers.begin());
+}
+
 std::string_view ListMemberText(const JsonDocument& entry, std::span<const std::string_view> names,
                                 std::string_view member) {
     if (std::find(names.begin(), names.end(), member) != names.end()) {

@@ -38,6 +38,11 @@ bool HasExpectedListMembers(std::span<const std::string_view> names);
 std::string_view ListMemberText(const JsonDocument& entry, std::span<const std::string_view> names,
                                 std::string_view member);
 
+// Where a member stands among the expected ones (ExpectedListMembers), -1
+// for a name that is not among them. An entry whose names are exactly the
+// expected ones holds each member there.
+int UsualListMemberPosition(std::string_view member);
+
 // The warning of a download whose entries carry other members than
 // expected: which ones, and that the values were read by their names.
 std::string ListMemberWarning(const ListMemberDifference& difference);

@@ -282,6 +282,15 @@ std::string UnescapeText(std::string_view text) {
     Utf16Collector collector(out);
     std::size_t i = 0;
     while (i < text.size()) {
+        // Text without escapes goes in a run at a time.
+        const std::size_t special = text.find_first_of("%\\", i);
+        const std::size_t runEnd = special == std::string_view::npos ? text.size() : special;
+        if (runEnd > i) {
+            collector.Flush();
+            out.append(text.substr(i, runEnd - i));
+            i = runEnd;
+            continue;
+        }
         const bool percent = text[i] == '%' || backslashU(i);
         if (percent) {
             std::int32_t unit = -1;
