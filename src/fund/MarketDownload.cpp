@@ -9,6 +9,7 @@
 #include "fund/MarketListText.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableFile.h"
+#include "platform/TableRecords.h"
 #include "platform/TableStore.h"
 #include "toolkit/CharsetText.h"
 #include "toolkit/Encoding.h"
@@ -411,14 +412,16 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     if (report) {
         result.uploadStatements.reserve(records.size());
     }
-    store.ReserveMore(count);
-    for (const MarketFundRecord& record : records) {
-        AppendMarketFund(store, record);
-        if (report) {
-            result.uploadStatements.push_back(
-                FundListVerifyStatement(record, store.RecordNumber(), options.clientAddress));
+    store.AppendRecords([&](TableRecords& table) {
+        table.Reserve(table.Count() + count);
+        for (const MarketFundRecord& record : records) {
+            AppendMarketFund(table, record);
+            if (report) {
+                result.uploadStatements.push_back(
+                    FundListVerifyStatement(record, table.Count(), options.clientAddress));
+            }
         }
-    }
+    });
     // Company and launch date go beside the tables, written while they are
     // and put in place once they are; a failure costs only the share-class
     // families, never the download.

@@ -2,7 +2,7 @@
 
 #include "fund/FundTable.h"
 #include "fund/MarketListMembers.h"
-#include "platform/TableStore.h"
+#include "platform/TableRecords.h"
 #include "toolkit/JsonDocument.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/TextHelpers.h"
@@ -107,25 +107,25 @@ MarketFundRecord RateMarketFund(const MarketFundTexts& texts, const FakePerforma
     return FundRater(cap, scoreWeights, amplitudeWeights).Rate(texts);
 }
 
-bool AppendMarketFund(TableStore& store, const MarketFundRecord& record) {
-    bool written = store.AppendBlank();
-    written = written && store.WriteField(FundTable::Code, record.code);
-    written = written && store.WriteField(FundTable::Name, record.name);
-    written = written && store.WriteField(FundTable::NetValue, record.netValue);
-    written = written && store.WriteField(FundTable::DayChange, record.dayChange);
-    for (std::size_t period = 0; written && period < record.returns.size(); ++period) {
-        written = store.WriteField(kFirstReturnField + static_cast<int>(period), record.returns[period]);
+void AppendMarketFund(TableRecords& records, const MarketFundRecord& record) {
+    records.AppendBlank();
+    const int row = records.Count() - 1;
+    records.SetText(FundTable::Code, row, record.code);
+    records.SetText(FundTable::Name, row, record.name);
+    records.SetNumber(FundTable::NetValue, row, record.netValue);
+    records.SetNumber(FundTable::DayChange, row, record.dayChange);
+    for (std::size_t period = 0; period < record.returns.size(); ++period) {
+        records.SetNumber(kFirstReturnField + static_cast<int>(period), row, record.returns[period]);
     }
-    written = written && store.WriteField(FundTable::NetDate, record.netDate);
-    written = written && store.WriteField(FundTable::Score, static_cast<double>(record.rating.score));
-    written = written && store.WriteField(FundTable::Amplitude, static_cast<double>(record.rating.amplitude));
-    written = written && store.WriteField(FundTable::Composite, static_cast<double>(record.rating.composite));
-    written = written && store.WriteField(FundTable::Grade, static_cast<double>(record.rating.grade));
-    written = written && store.WriteField(FundTable::BreakMonth, record.ratios.month);
-    written = written && store.WriteField(FundTable::BreakQuarter, record.ratios.quarter);
-    written = written && store.WriteField(FundTable::BreakHalfYear, record.ratios.halfYear);
-    written = written && store.WriteField(FundTable::BreakYear, record.ratios.year);
-    return written;
+    records.SetText(FundTable::NetDate, row, record.netDate);
+    records.SetNumber(FundTable::Score, row, static_cast<double>(record.rating.score));
+    records.SetNumber(FundTable::Amplitude, row, static_cast<double>(record.rating.amplitude));
+    records.SetNumber(FundTable::Composite, row, static_cast<double>(record.rating.composite));
+    records.SetNumber(FundTable::Grade, row, static_cast<double>(record.rating.grade));
+    records.SetNumber(FundTable::BreakMonth, row, record.ratios.month);
+    records.SetNumber(FundTable::BreakQuarter, row, record.ratios.quarter);
+    records.SetNumber(FundTable::BreakHalfYear, row, record.ratios.halfYear);
+    records.SetNumber(FundTable::BreakYear, row, record.ratios.year);
 }
 
 std::string EscapeSqlText(std::string_view text) {

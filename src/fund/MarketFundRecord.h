@@ -11,7 +11,7 @@
 namespace fs {
 
 class JsonDocument;
-class TableStore;
+class TableRecords;
 
 // One fund of the fund-list answer, as it goes into the download table.
 struct MarketFundRecord {
@@ -77,10 +77,9 @@ private:
 MarketFundRecord RateMarketFund(const MarketFundTexts& texts, const FakePerformanceCap& cap,
                                 const ScoringWeights& scoreWeights, const ScoringWeights& amplitudeWeights);
 
-// Appends the record to the current table of the store and writes its
-// fields in the order the download has always used: 1, 2, 3, 4, 5–11, 16,
-// 12, 13, 14, 15, 17–20. False when the store refused.
-bool AppendMarketFund(TableStore& store, const MarketFundRecord& record);
+// Appends the record to the records of a fund table (TableStore::
+// AppendRecords), every one of its 20 fields written.
+void AppendMarketFund(TableRecords& records, const MarketFundRecord& record);
 
 // The cloud statement that reports a stored fund:
 // "call fund_list_verify('code',recordNumber,composite,'clientAddress',r17,r18,r19,r20,'date'); \r\n".

@@ -354,11 +354,15 @@ bool TableStore::WriteField(int field, double number) {
     return true;
 }
 
-void TableStore::ReserveMore(int records) {
+bool TableStore::AppendRecords(const std::function<void(TableRecords& records)>& fill) {
     std::lock_guard lock(mutex_);
-    if (current_ != nullptr) {
-        current_->records.Reserve(current_->records.Count() + records);
+    if (current_ == nullptr) {
+        return false;
     }
+    fill(current_->records);
+    current_->current = std::max(current_->records.Count() - 1, 0);
+    current_->changed = true;
+    return true;
 }
 
 bool TableStore::AppendBlank() {

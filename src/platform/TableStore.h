@@ -2,6 +2,7 @@
 
 #include "platform/TableLayout.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace fs {
+
+class TableRecords;
 
 // The record tables of the program's files. Several files can be open at
 // once; one of them is the current table, and each has a current record.
@@ -115,9 +118,11 @@ public:
     // Appends an empty record (empty texts, numbers without value) and makes
     // it current; false with no current table.
     bool AppendBlank();
-    // Room for this many more records in the current table, so appending
-    // them moves nothing.
-    void ReserveMore(int records);
+    // Appends many records at once, without a call and a lock per field:
+    // `fill` gets the current table's records (fields as its layout has
+    // them) and only appends to them. The last record becomes current.
+    // False without a current table.
+    bool AppendRecords(const std::function<void(TableRecords& records)>& fill);
     // Removes every record of the current table.
     bool Clear();
 
