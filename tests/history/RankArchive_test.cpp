@@ -219,7 +219,8 @@ TEST(RankArchiveKill, KilledWriterLeavesWholeDays) {
     // Let it write a few days, then kill it in the middle of one.
     RankArchive reader;
     ASSERT_TRUE(reader.Open(path));
-    for (int wait = 0; wait < 500 && reader.Days().size() < 3; ++wait) {
+    // A generous wait: a sanitizer build on a busy machine writes slowly.
+    for (int wait = 0; wait < 6000 && reader.Days().size() < 3; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(7));
