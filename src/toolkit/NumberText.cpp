@@ -89,20 +89,6 @@ std::int64_t WholeNumberOf(std::string_view text) {
     return static_cast<std::int64_t>(value);
 }
 
-std::int32_t TruncToInt32(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double t = std::trunc(value);
-    if (t >= 2147483647.0) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (t <= -2147483648.0) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(t);
-}
-
 std::string FormatNumber(double value) {
     if (!std::isfinite(value)) {
         return {};
