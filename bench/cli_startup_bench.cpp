@@ -32,7 +32,8 @@ double RunOnce(std::vector<const char*> argv) {
         posix_spawn(&child, argv.front(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
-    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (spawned != 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         return -1;
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -50,7 +51,8 @@ double MedianOf(const std::vector<const char*>& argv, bool& failed) {
 }
 
 void BM_CliScoreStartUp(benchmark::State& state) {
-    const std::vector<const char*> score = {FUNDSCORER_CLI_PATH, "score", "1.2", "3.5", "6", "10", "20", "50", "120"};
+    const std::vector<const char*> score = {
+        FUNDSCORER_CLI_PATH, "score", "1.2", "3.5", "6", "10", "20", "50", "120"};
     const std::vector<const char*> floor = {"/bin/true"};
     double median = 0;
     double floorMedian = 0;

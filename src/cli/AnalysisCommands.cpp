@@ -252,7 +252,8 @@ int RunRatingCommand(const Arguments& arguments, std::ostream& out, std::ostream
     out << score.monitor;
 
     if (png) {
-        const std::unique_ptr<ChartCanvas> canvas = MakePictureCanvas(kChartWidth, kChartHeight, "rating", err);
+        const std::unique_ptr<ChartCanvas> canvas =
+            MakePictureCanvas(kChartWidth, kChartHeight, "rating", err);
         if (!canvas) {
             return 1;
         }
@@ -284,7 +285,8 @@ int RunTrendCommand(const Arguments& arguments, std::ostream& out, std::ostream&
         return 1;
     }
     if (png) {
-        const std::unique_ptr<ChartCanvas> canvas = MakePictureCanvas(kChartWidth, kChartHeight, "trend", err);
+        const std::unique_ptr<ChartCanvas> canvas =
+            MakePictureCanvas(kChartWidth, kChartHeight, "trend", err);
         if (!canvas) {
             return 1;
         }

@@ -30,6 +30,7 @@ constexpr PictureFunctions kFunctions{&MakeApplication, &MakeCanvas, &SavePng};
 
 } // namespace fs::cli
 
-extern "C" __attribute__((visibility("default"))) const fs::cli::PictureFunctions* fundscorer_picture_functions() {
+extern "C" __attribute__((visibility("default"))) const fs::cli::PictureFunctions*
+fundscorer_picture_functions() {
     return &fs::cli::kFunctions;
 }
