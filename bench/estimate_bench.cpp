@@ -3,8 +3,10 @@
 //    parse the quote answers, join them with the holdings, compute both
 //    estimates and write the ledger. Goal: under 50 ms.
 //  - BM_EstimateRoundAt50ms: the whole round against the fixture server with
-//    every answer 50 ms late. Goal: within 1.2 × quote requests × 50 ms
-//    (counter "budget_ms"; the server-time request comes on top).
+//    every answer 50 ms late, on a ledger that already holds 60 closed days
+//    of both methods (the track records a user's ledger has after a few
+//    months). Goal: the whole run, server-time request included, within
+//    1.2 × quote requests × 50 ms; printed as a line of its own.
 //  - BM_CloseLedger20000: closing 300 open ledger rows from the 20,000 funds
 //    a download has just rated, as every download does. Goal: under 5 % of
 //    the download's time (download_process_bench.py).
@@ -24,8 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -140,6 +144,26 @@ void BM_EstimateOwnWork(benchmark::State& state) {
 }
 BENCHMARK(BM_EstimateOwnWork)->Unit(benchmark::kMillisecond);
 
+// The closed rows of `days` trading days before the session day, both
+// methods of every fund, as a ledger has them after a few months of use.
+void FillTrackRecords(const std::vector<const fixtures::GeneratedFund*>& funds, fixtures::Day session,
+                      int days, EstimateLedger& ledger) {
+    for (int back = days; back >= 1; --back) {
+        const std::string day = fixtures::IsoDate(fixtures::TradingDaysBefore(session, back));
+        std::vector<LedgerRow> rows;
+        for (const fixtures::GeneratedFund* fund : funds) {
+            for (const EstimateMethod method : {EstimateMethod::Scaled, EstimateMethod::Index}) {
+                rows.push_back(
+                    {day, fund->code, method, 0.01 * (back % 50), 70.0, day + " 14:30:00", std::nullopt});
+            }
+        }
+        ledger.Record(rows, 365);
+        ledger.Close([&](const std::string&) {
+            return std::optional<PublishedChange>({day, 0.02 * (back % 30)});
+        });
+    }
+}
+
 void BM_EstimateRoundAt50ms(benchmark::State& state) {
     auto market = std::make_shared<const fixtures::Market>(BenchMarket());
     const std::vector<const fixtures::GeneratedFund*> funds = EquityFunds(*market);
@@ -152,6 +176,7 @@ void BM_EstimateRoundAt50ms(benchmark::State& state) {
         EstimateLedger ledger;
         ledger.Open(folder.File("history.db"));
         CacheHoldings(*market, funds, ledger, fixtures::IsoDate(market->SessionDay()));
+        FillTrackRecords(funds, market->SessionDay(), 60, ledger);
     }
     servers.SetLatency(std::chrono::milliseconds(50));
     EstimateRequest request = DefaultEstimateRequest(365);
@@ -160,12 +185,20 @@ void BM_EstimateRoundAt50ms(benchmark::State& state) {
         request.codes.push_back(fund->code);
     }
     int quoteRequests = 0;
+    double slowestMs = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const EstimateRound round = RunEstimates(request);
+        slowestMs = std::max(
+            slowestMs,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         quoteRequests = round.quoteRequests;
     }
+    const double budgetMs = 1.2 * quoteRequests * 50;
     state.counters["quote_requests"] = quoteRequests;
-    state.counters["budget_ms"] = 1.2 * quoteRequests * 50;
+    state.counters["budget_ms"] = budgetMs;
+    std::printf("estimate round at 50 ms: slowest run %.0f ms, %d quote requests, budget %.0f ms\n",
+                slowestMs, quoteRequests, budgetMs);
     SetDataDirectoryOverride("");
 }
 BENCHMARK(BM_EstimateRoundAt50ms)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

@@ -4,7 +4,7 @@
 // of it (under 13.5 ms, at most 400 KB); the ±10% rank band of one fund
 // (200 re-rankings of 20,000 funds) under 1 s on two cores; a backtest over
 // 250 archived days of 20,000 funds, read from history.db, re-ranked and
-// tested, under 5 s on two cores.
+// tested, under 5 s on two cores (its CPU column counts both threads).
 
 #include "history/Backtest.h"
 #include "history/DailyArchive.h"
@@ -168,6 +168,10 @@ void BM_BacktestOf250Days(benchmark::State& state) {
         benchmark::DoNotOptimize(result.strategies.front().meanExcess);
     }
 }
-BENCHMARK(BM_BacktestOf250Days)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BacktestOf250Days)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime() // both threads
+    ->Iterations(2);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/PictureModule.h"
 
 #include "analysis/Holdings.h"
 #include "analysis/HoldingsColumns.h"
@@ -6,7 +7,6 @@
 #include "analysis/RatingChart.h"
 #include "analysis/Ratings.h"
 #include "analysis/TrendChart.h"
-#include "charts/ImageCanvas.h"
 #include "fund/FundTable.h"
 #include "lists/FundList.h"
 #include "platform/TableStore.h"
@@ -134,9 +134,10 @@ bool TakeFlag(Arguments& args, std::string_view name) {
     return false;
 }
 
-bool SavePicture(const ImageCanvas& canvas, const std::string& path, std::string_view command,
+bool SavePicture(const ChartCanvas& canvas, const std::string& path, std::string_view command,
                  std::ostream& err) {
-    if (!SaveChartPng(canvas, path)) {
+    const PictureFunctions* pictures = LoadPictureModule();
+    if (pictures == nullptr || !pictures->savePng(canvas, path)) {
         err << "fundscorer-cli " << command << ": cannot write " << path << "\n";
         return false;
     }
@@ -251,10 +252,14 @@ int RunRatingCommand(const Arguments& arguments, std::ostream& out, std::ostream
     out << score.monitor;
 
     if (png) {
-        ImageCanvas canvas(kChartWidth, kChartHeight);
+        const std::unique_ptr<ChartCanvas> canvas =
+            MakePictureCanvas(kChartWidth, kChartHeight, "rating", err);
+        if (!canvas) {
+            return 1;
+        }
         const RatingChart::Series series = RatingChart::SeriesOf(ratings, chartClass);
-        RatingChart::Draw(canvas, series.counts, series.labels);
-        if (!SavePicture(canvas, *png, "rating", err)) {
+        RatingChart::Draw(*canvas, series.counts, series.labels);
+        if (!SavePicture(*canvas, *png, "rating", err)) {
             return 1;
         }
     }
@@ -280,9 +285,13 @@ int RunTrendCommand(const Arguments& arguments, std::ostream& out, std::ostream&
         return 1;
     }
     if (png) {
-        ImageCanvas canvas(kChartWidth, kChartHeight);
-        TrendChart::Draw(canvas, values);
-        if (!SavePicture(canvas, *png, "trend", err)) {
+        const std::unique_ptr<ChartCanvas> canvas =
+            MakePictureCanvas(kChartWidth, kChartHeight, "trend", err);
+        if (!canvas) {
+            return 1;
+        }
+        TrendChart::Draw(*canvas, values);
+        if (!SavePicture(*canvas, *png, "trend", err)) {
             return 1;
         }
         return 0;

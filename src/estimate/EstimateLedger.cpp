@@ -21,6 +21,9 @@ constexpr const char* kSchema =
     " estimate REAL NOT NULL, coverage REAL, quote_time TEXT NOT NULL, published REAL,"
     " PRIMARY KEY (day, code, method));"
     "CREATE INDEX IF NOT EXISTS estimate_ledger_open ON estimate_ledger (published, code);"
+    // A fund's track record reads its newest closed days of one method; without
+    // this every estimate line walked the whole ledger back from its newest day.
+    "CREATE INDEX IF NOT EXISTS estimate_ledger_fund ON estimate_ledger (code, method, day);"
     "CREATE TABLE IF NOT EXISTS estimate_holdings ("
     " code TEXT PRIMARY KEY, report_date TEXT NOT NULL, stock_position REAL,"
     " fetched_day TEXT NOT NULL, holdings TEXT NOT NULL);";
@@ -50,6 +53,8 @@ public:
     }
     void Int(int index, int value) { sqlite3_bind_int(statement_, index, value); }
     bool Step() { return sqlite3_step(statement_) == SQLITE_ROW; }
+    // Ready to step again, with the same or new bindings.
+    void Reset() { sqlite3_reset(statement_); }
     bool Run() {
         const bool done = sqlite3_step(statement_) == SQLITE_DONE;
         sqlite3_reset(statement_);
@@ -252,22 +257,33 @@ std::vector<LedgerRow> EstimateLedger::Rows(const std::string& day, const std::s
 }
 
 AccuracyFigures EstimateLedger::TrackRecord(const std::string& code, EstimateMethod method, int count) const {
-    std::vector<double> errors;
+    return TrackRecords({code}, method, count).front();
+}
+
+std::vector<AccuracyFigures> EstimateLedger::TrackRecords(const std::vector<std::string>& codes,
+                                                          EstimateMethod method, int count) const {
+    std::vector<AccuracyFigures> records(codes.size());
     if (db_ == nullptr) {
-        return {};
+        return records;
     }
     Query query(db_, "SELECT estimate - published FROM estimate_ledger WHERE code = ?1 AND method = ?2"
                      " AND published IS NOT NULL ORDER BY day DESC LIMIT ?3;");
     if (!query) {
-        return {};
+        return records;
     }
-    query.Text(1, code);
     query.Text(2, std::string(MethodKey(method)));
     query.Int(3, count);
-    while (query.Step()) {
-        errors.push_back(query.RealAt(0).value_or(0));
+    std::vector<double> errors;
+    for (std::size_t k = 0; k < codes.size(); ++k) {
+        query.Text(1, codes[k]);
+        errors.clear();
+        while (query.Step()) {
+            errors.push_back(query.RealAt(0).value_or(0));
+        }
+        query.Reset();
+        records[k] = FiguresOfErrors(errors);
     }
-    return FiguresOfErrors(errors);
+    return records;
 }
 
 std::optional<CachedHoldings> EstimateLedger::Holdings(const std::string& code) const {

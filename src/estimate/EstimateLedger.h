@@ -70,6 +70,9 @@ public:
     // The figures of one fund and method over its last `count` closed days.
     AccuracyFigures TrackRecord(const std::string& code, EstimateMethod method,
                                 int count = kTrackRecordDays) const;
+    // The same for many funds, one query prepared for all (an estimate round's lines).
+    std::vector<AccuracyFigures> TrackRecords(const std::vector<std::string>& codes, EstimateMethod method,
+                                              int count = kTrackRecordDays) const;
 
     std::optional<CachedHoldings> Holdings(const std::string& code) const;
     bool StoreHoldings(const std::string& code, const CachedHoldings& holdings);

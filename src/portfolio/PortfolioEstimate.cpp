@@ -7,6 +7,7 @@
 #include "portfolio/PortfolioColumns.h"
 #include "toolkit/Encoding.h"
 #include "toolkit/HttpClient.h"
+#include "toolkit/HttpRequestObject.h"
 #include "toolkit/JsonDocument.h"
 #include "toolkit/NumberText.h"
 #include "toolkit/RequestCancellation.h"
@@ -74,13 +75,20 @@ std::string EstimateUrl(std::string_view code, const std::string& settingsPath) 
 }
 
 std::optional<std::string> FetchEstimateChange(std::string_view code) {
+    return AskEstimateService(code).change;
+}
+
+EstimateServiceAnswer AskEstimateService(std::string_view code, HttpRequestObject* connection) {
     const std::string url = EstimateUrl(code);
     if (url.empty()) {
-        return std::nullopt;
+        // Not a fund the service could know: says nothing about the service.
+        return {std::nullopt, true};
     }
     RequestOptions options;
     options.stallTimeout = kStallTimeout;
-    return EstimateChangeOfAnswer(HttpClient::Fetch(url, options));
+    options.requestObject = connection != nullptr && connection->Valid() ? connection : nullptr;
+    const std::string body = HttpClient::Fetch(url, options);
+    return {EstimateChangeOfAnswer(body), TrimAny(body, " \t\r\n").starts_with(kWrapperStart)};
 }
 
 std::vector<std::string> EstimateCodes(const FundList& list) {
@@ -102,6 +110,7 @@ EstimateChanges FetchEstimateChanges(const std::vector<std::string>& codes,
     std::mutex mutex;
     std::atomic<std::size_t> next{0};
     std::atomic<int> done{0};
+    EstimateServiceWatch service;
     const auto work = [&] {
         // A cancel also gives up the requests under way, so a closing window
         // does not wait for a slow service.
@@ -109,12 +118,18 @@ EstimateChanges FetchEstimateChanges(const std::vector<std::string>& codes,
         if (cancelled != nullptr) {
             scope.emplace(*cancelled);
         }
+        HttpRequestObject connection;
         while (cancelled == nullptr || !cancelled->load()) {
             const std::size_t index = next.fetch_add(1);
             if (index >= codes.size()) {
                 return;
             }
-            std::optional<std::string> change = FetchEstimateChange(codes[index]);
+            std::optional<std::string> change;
+            if (!service.Withdrawn()) {
+                EstimateServiceAnswer answer = AskEstimateService(codes[index], &connection);
+                change = std::move(answer.change);
+                service.Note(answer.live);
+            }
             {
                 std::lock_guard lock(mutex);
                 changes.insert_or_assign(codes[index], std::move(change));

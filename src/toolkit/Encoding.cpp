@@ -64,6 +64,19 @@ private:
     iconv_t handle_;
 };
 
+// iconv unloads a character set's module when its last descriptor closes,
+// and loading it again (a dlopen with its relocations and the unmapping
+// after) costs more than converting a settings file or a short answer. One
+// idle descriptor of each set, kept for the life of the process, keeps the
+// modules loaded for every conversion after the first.
+void KeepModulesLoaded() {
+    struct Pinned {
+        Converter gbk{"GBK", "UTF-8"};
+        Converter gb18030{"UTF-8", "GB18030"};
+    };
+    static const Pinned pinned;
+}
+
 // Widths of the basic multilingual plane, measured once by encoding every
 // character; everything beyond it is 4 bytes in GB18030.
 using WidthTable = std::array<std::uint8_t, 0x10000>;
@@ -159,6 +172,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
         repaired = RepairUtf8(utf8);
         utf8 = repaired;
     }
+    KeepModulesLoaded();
     Converter gbk("GBK", "UTF-8");
     std::optional<Converter> gb18030;
     std::string out;
@@ -187,6 +201,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
 }
 
 std::string GbkToUtf8(std::string_view bytes) {
+    KeepModulesLoaded();
     Converter reader("UTF-8", "GB18030");
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2);

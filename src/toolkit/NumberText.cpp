@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace fs {
@@ -9,6 +10,52 @@ namespace fs {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The text of a value with at most six decimals and fifteen digits, the
+// figures fund tables hold (returns with two decimals, net values with
+// four), written straight from its digits; false for any other value.
+//
+// It is the "%.15g" text: when whole ÷ 10^decimals, both exact, divides to
+// the value itself, the value is the double nearest that decimal, which
+// has at most fifteen significant digits; a double lies closer to it than
+// half a unit of the fifteenth digit, so rounding to fifteen digits gives
+// back exactly that decimal, in fixed notation since the value lies
+// between 1e-4 and 1e15.
+bool ShortDecimalText(double value, std::string& text) {
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e15)) {
+        return false;
+    }
+    double scale = 1;
+    for (int decimals = 0; decimals <= 6; ++decimals, scale *= 10) {
+        const double scaled = magnitude * scale;
+        if (scaled >= 1e15) {
+            return false;
+        }
+        const double whole = std::round(scaled);
+        if (whole / scale != magnitude) {
+            continue;
+        }
+        char digits[24];
+        int length = 0;
+        for (auto rest = static_cast<std::uint64_t>(whole); rest > 0 || length <= decimals; rest /= 10) {
+            digits[length++] = static_cast<char>('0' + rest % 10);
+        }
+        // The first match has the fewest decimals, so no zero ends it.
+        text.clear();
+        if (value < 0) {
+            text += '-';
+        }
+        for (int k = length - 1; k >= 0; --k) {
+            text += digits[k];
+            if (k == decimals && k > 0) {
+                text += '.';
+            }
+        }
+        return true;
+    }
+    return false;
+}
 
 // Length of the leading decimal number (sign, digits, one point, exponent).
 std::size_t NumberPrefixLength(std::string_view s) {
@@ -89,20 +136,6 @@ std::int64_t WholeNumberOf(std::string_view text) {
     return static_cast<std::int64_t>(value);
 }
 
-std::int32_t TruncToInt32(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    const double t = std::trunc(value);
-    if (t >= 2147483647.0) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (t <= -2147483648.0) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(t);
-}
-
 std::string FormatNumber(double value) {
     if (!std::isfinite(value)) {
         return {};
@@ -112,6 +145,10 @@ std::string FormatNumber(double value) {
     }
     // Same text as printf's "%.15g", several times faster: the ranking
     // formats hundreds of thousands of cells per fill.
+    std::string text;
+    if (ShortDecimalText(value, text)) {
+        return text;
+    }
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
     return std::string(buffer, result.ptr);

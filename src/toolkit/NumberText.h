@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,19 @@ double NumberOf(std::string_view text);
 std::int64_t WholeNumberOf(std::string_view text);
 
 // Cuts a real toward zero into a 32-bit signed integer (clamped; NaN gives 0).
-std::int32_t TruncToInt32(double value);
+// Inline: the scoring calls it for every term of every fund, and a
+// re-ranking of the whole market is made of little else.
+inline std::int32_t TruncToInt32(double value) {
+    // The conversion cuts toward zero itself; only values outside the range
+    // (NaN fails both comparisons) need more.
+    if (value > -2147483649.0 && value < 2147483648.0) {
+        return static_cast<std::int32_t>(value);
+    }
+    if (value != value) {
+        return 0;
+    }
+    return value > 0 ? std::numeric_limits<std::int32_t>::max() : std::numeric_limits<std::int32_t>::min();
+}
 
 // Shortest text that reads back as the same value at 15 significant digits:
 // 1.25, 89, 0.3, -59. NaN and infinities give the empty text.

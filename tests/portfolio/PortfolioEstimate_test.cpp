@@ -123,6 +123,23 @@ TEST_F(PortfolioEstimateServiceTest, FillsTheRowsThatGotAnEstimateAndEmptiesTheO
     }
 }
 
+// Since 2026 the service answers every fund with its not-found page: a pass
+// gives it up after a few such answers instead of waiting for every fund.
+TEST_F(PortfolioEstimateServiceTest, AWithdrawnServiceIsNotAskedForEveryFund) {
+    server_.Route("GET", "/js/*", FixtureResponse::Status(404, "<html>404</html>"));
+    std::vector<std::string> codes;
+    for (int k = 100; k < 130; ++k) {
+        codes.push_back("000" + std::to_string(k));
+    }
+    const EstimateChanges changes = FetchEstimateChanges(codes);
+    // Three not-found answers, and what the other asking threads had under way.
+    EXPECT_LE(server_.RequestCount(), 6u);
+    ASSERT_EQ(changes.size(), codes.size());
+    for (const auto& [code, change] : changes) {
+        EXPECT_FALSE(change.has_value()) << code;
+    }
+}
+
 TEST_F(PortfolioEstimateServiceTest, CancelledBeforeStartAsksNothing) {
     const std::atomic<bool> cancelled{true};
     EXPECT_TRUE(FetchEstimateChanges(EstimateCodes(list_), &cancelled).empty());

@@ -40,19 +40,6 @@ QVector<double> AxisSteps(double low, double high, int count) {
     return steps;
 }
 
-// Day labels under the plot: the first, the last and a few between.
-template <typename XOf>
-void DrawDayLabels(QPainter& painter, const QRect& area, int plotBottom, int count, const QStringList& days,
-                   const XOf& xOf) {
-    const int labelEvery = std::max(1, count / 6);
-    for (int k = 0; k < count; ++k) {
-        if (k % labelEvery == 0 || k == count - 1) {
-            const double left = std::clamp(xOf(k) - 45, static_cast<double>(area.left()), area.right() - 90.0);
-            painter.drawText(QRectF(left, plotBottom + 2, 90, 18), Qt::AlignCenter, days.value(k));
-        }
-    }
-}
-
 // The line through the values, value k at (xOf(k), yOf(value)).
 template <typename XOf, typename YOf>
 QPainterPath LineThrough(const QVector<double>& values, const XOf& xOf, const YOf& yOf) {
@@ -91,11 +78,12 @@ double XOf(const QRect& plot, int index, int count) {
                       : plot.left() + index * plot.width() / static_cast<double>(count - 1);
 }
 
-// The date labels of one panel: the last day always, the first and those
+// The date labels under a plot: the last day always, the first and those
 // between whenever they fit beside the labels already placed. Each label is
-// as wide as the widest date plus a gap, so no two ever touch.
-QVector<PlacedText> DayLabelsOf(const QRect& panel, const QStringList& days, const QFontMetrics& metrics) {
-    const QRect plot = PlotOf(panel);
+// as wide as the widest date plus a gap, so no two ever touch, and stays
+// within the chart's area.
+QVector<PlacedText> DayLabelsUnder(const QRect& plot, const QRect& area, const QStringList& days,
+                                   const QFontMetrics& metrics) {
     const int count = static_cast<int>(days.size());
     QVector<PlacedText> placed;
     if (count == 0 || !PlotIsUsable(plot)) {
@@ -108,8 +96,8 @@ QVector<PlacedText> DayLabelsOf(const QRect& panel, const QStringList& days, con
     const double width = widest + 10.0;
     const double height = std::max(18, metrics.height());
     const auto rectOf = [&](int k) {
-        const double left = std::clamp(XOf(plot, k, count) - width / 2, static_cast<double>(panel.left()),
-                                       panel.left() + panel.width() - width);
+        const double left = std::clamp(XOf(plot, k, count) - width / 2, static_cast<double>(area.left()),
+                                       area.left() + area.width() - width);
         return QRectF(left, plot.bottom() + 2, width, height);
     };
     const QRectF last = rectOf(count - 1);
@@ -124,6 +112,17 @@ QVector<PlacedText> DayLabelsOf(const QRect& panel, const QStringList& days, con
     }
     placed.push_back({last, days[count - 1], Qt::darkGray});
     return placed;
+}
+
+QVector<PlacedText> DayLabelsOf(const QRect& panel, const QStringList& days, const QFontMetrics& metrics) {
+    return DayLabelsUnder(PlotOf(panel), panel, days, metrics);
+}
+
+void DrawDayLabels(QPainter& painter, const QVector<PlacedText>& labels) {
+    for (const PlacedText& label : labels) {
+        painter.setPen(label.colour);
+        painter.drawText(label.rect, Qt::AlignCenter, label.text);
+    }
 }
 
 // One line panel: values over the days, optionally upside down (ranks).
@@ -163,10 +162,7 @@ void DrawLinePanel(QPainter& painter, const QRect& area, const QString& title, c
         painter.drawText(QRectF(area.left(), y - 9, kAxisWidth - 6, 18), Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(step, 'g', 6));
     }
-    for (const PlacedText& label : DayLabelsOf(area, days, painter.fontMetrics())) {
-        painter.setPen(label.colour);
-        painter.drawText(label.rect, Qt::AlignCenter, label.text);
-    }
+    DrawDayLabels(painter, DayLabelsOf(area, days, painter.fontMetrics()));
     painter.setPen(QPen(colour, 2));
     painter.drawPath(LineThrough(values, xOf, yOf));
     painter.setBrush(colour);
@@ -446,26 +442,52 @@ void CumulativeChart::setPaths(QStringList days, QVector<Series> series) {
     update();
 }
 
+QRect CumulativeChart::area() const {
+    return rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+}
+
+QRect CumulativeChart::plot() const {
+    const QRect area = this->area();
+    // Room above for the title and the legend, below for the dates.
+    return QRect(area.left() + kAxisWidth, area.top() + 44, area.width() - kAxisWidth - kMargin,
+                 area.height() - 44 - kDayRoom);
+}
+
+int CumulativeChart::pointCount() const {
+    int points = 0;
+    for (const Series& one : series_) {
+        points = std::max(points, static_cast<int>(one.values.size()));
+    }
+    return points;
+}
+
+QVector<PlacedText> CumulativeChart::dayLabels() const {
+    // One label a point, whatever the days given.
+    QStringList days = days_.mid(0, pointCount());
+    while (days.size() < pointCount()) {
+        days.push_back(QString());
+    }
+    return DayLabelsUnder(plot(), area(), days, fontMetrics());
+}
+
 void CumulativeChart::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::white);
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    const QRect area = this->area();
     painter.setPen(Qt::black);
     painter.drawText(area.left(), area.top(), area.width(), 18, Qt::AlignLeft | Qt::AlignVCenter, title_);
-    int points = 0;
+    const int points = pointCount();
     double low = 0;
     double high = 0;
     for (const Series& one : series_) {
-        points = std::max(points, static_cast<int>(one.values.size()));
         for (const double value : one.values) {
             low = std::min(low, (value - 1) * 100);
             high = std::max(high, (value - 1) * 100);
         }
     }
-    const QRect plot(area.left() + kAxisWidth, area.top() + 44, area.width() - kAxisWidth - kMargin,
-                     area.height() - 44 - 20);
-    if (points == 0 || plot.width() < 10 || plot.height() < 10) {
+    const QRect plot = this->plot();
+    if (points == 0 || !PlotIsUsable(plot)) {
         DrawEmpty(painter, area, QStringLiteral("没有可以检验的存档日"));
         return;
     }
@@ -475,10 +497,7 @@ void CumulativeChart::paintEvent(QPaintEvent* /*event*/) {
     const auto yOf = [&](double percent) {
         return plot.bottom() - (percent - low) / (high - low) * plot.height();
     };
-    const auto xOf = [&](int index) {
-        return points == 1 ? plot.center().x()
-                           : plot.left() + index * plot.width() / static_cast<double>(points - 1);
-    };
+    const auto xOf = [&](int index) { return XOf(plot, index, points); };
     painter.setPen(GridColour());
     painter.drawRect(plot);
     for (const double step : AxisSteps(low, high, 5)) {
@@ -489,7 +508,7 @@ void CumulativeChart::paintEvent(QPaintEvent* /*event*/) {
                          Qt::AlignRight | Qt::AlignVCenter,
                          QString::number(step, 'g', 6) + QStringLiteral("%"));
     }
-    DrawDayLabels(painter, area, plot.bottom(), points, days_, xOf);
+    DrawDayLabels(painter, dayLabels());
     // The tested weights in the rising colour, the baselines in blue and
     // dashed grey: where the default weights are the tested ones, the dashes
     // run over the tested line and both stay visible.

@@ -135,10 +135,18 @@ public:
     void setPaths(QStringList days, QVector<Series> series);
     QSize sizeHint() const override { return {760, 320}; }
 
+    // The date labels under the plot at the current size, placed as the
+    // rank history places its own.
+    QVector<PlacedText> dayLabels() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect area() const;
+    QRect plot() const;
+    int pointCount() const;
+
     QString title_;
     QStringList days_;
     QVector<Series> series_;

@@ -175,6 +175,31 @@ private Q_SLOTS:
         }
     }
 
+    // The 回测权重 chart thins its dates as the rank history does: a year of
+    // test days at the default and at a narrow size, no date in another.
+    void backtestDatesNeverRunTogether() {
+        for (const int days : {2, 13, 250}) {
+            QStringList labels;
+            CumulativeChart::Series path{QStringLiteral("当前权重"), {}};
+            for (int k = 0; k < days; ++k) {
+                labels.push_back(QDate(2026, 1, 5).addDays(k).toString(QStringLiteral("MM-dd")));
+                path.values.push_back(1 + 0.001 * k);
+            }
+            CumulativeChart chart;
+            chart.setPaths(labels, {path});
+            for (const QSize size : {chart.sizeHint(), QSize(420, chart.minimumHeight())}) {
+                chart.resize(size);
+                const QVector<PlacedText> placed = chart.dayLabels();
+                const QString where =
+                    QStringLiteral("%1 days at %2×%3").arg(days).arg(size.width()).arg(size.height());
+                QVERIFY2(placed.size() >= 2, qPrintable(where));
+                QCOMPARE(placed.front().text, labels.front());
+                QCOMPARE(placed.back().text, labels.back());
+                ExpectLegible(placed, chart.fontMetrics(), where);
+            }
+        }
+    }
+
     // The bar charts of 得分解释 at their default and smallest size, with
     // the longest period names and values of both signs.
     void barChartLabelsStayLegible() {
