@@ -54,9 +54,24 @@ TEST(NumberTextTest, FormatNumberWritesWhatPrintfWrites) {
     };
     // Sums that miss their decimal, halves, the ends of the short path's
     // range and far beyond it.
-    std::vector<double> values = {0.1 + 0.2, 1.005, 2.675, 0.5, -0.5, -123.45, 100, 0.3, 123456.789012,
-                                  1e-4, 0.0001234, 9.99999e-5, 1e15, 999999999999999.0, 99999999999999.9,
-                                  1e21, 1e300, 5e-324};
+    std::vector<double> values = {0.1 + 0.2,
+                                  1.005,
+                                  2.675,
+                                  0.5,
+                                  -0.5,
+                                  -123.45,
+                                  100,
+                                  0.3,
+                                  123456.789012,
+                                  1e-4,
+                                  0.0001234,
+                                  9.99999e-5,
+                                  1e15,
+                                  999999999999999.0,
+                                  99999999999999.9,
+                                  1e21,
+                                  1e300,
+                                  5e-324};
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<std::int64_t> digits(-9999999999, 9999999999);
     std::uniform_real_distribution<double> anything(-1e6, 1e6);
