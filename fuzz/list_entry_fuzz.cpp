@@ -20,14 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!entry.Parse(input)) {
         return 0;
     }
-    const std::vector<std::string> names = entry.MemberNamesAt("");
+    const std::vector<std::string> owned = entry.MemberNamesAt("");
+    std::vector<std::string_view> names;
+    entry.MemberNameViews(names);
+    Require(std::equal(names.begin(), names.end(), owned.begin(), owned.end()));
     const std::span<const std::string_view> expected = fs::ExpectedListMembers();
     const auto known = [&expected](std::string_view name) {
         return std::find(expected.begin(), expected.end(), name) != expected.end();
     };
 
-    const fs::ListMemberDifference difference = fs::CompareListMembers(names);
-    Require(fs::HasExpectedListMembers(names) ? difference.Empty() : true);
+    const fs::ListMemberDifference difference = fs::CompareListMembers(owned);
+    const bool usual = fs::HasExpectedListMembers(names);
+    Require(usual ? difference.Empty() : true);
     for (const std::string& extra : difference.extra) {
         Require(!known(extra));
     }
@@ -37,7 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (std::size_t position = 0; position < expected.size(); ++position) {
         const std::string_view member = expected[position];
-        const std::string text = fs::ListMemberText(entry, names, member);
+        const std::string_view text = fs::ListMemberText(entry, names, member);
+        // An entry of exactly the expected members is read at their usual
+        // places: the same values as by name.
+        if (usual) {
+            Require(entry.ChildTextView(fs::UsualListMemberPosition(member)) == text);
+        }
         if (std::find(names.begin(), names.end(), member) != names.end()) {
             Require(text == entry.TextAt(member));
         } else if (position < names.size() && !known(names[position])) {
