@@ -203,6 +203,13 @@ TEST(RankArchiveKill, KilledWriterLeavesWholeDays) {
     test::TempDir dir;
     const std::string path = dir.file("history.db");
     constexpr int kFundsPerDay = 3000;
+    // The archive exists before the writer starts: switching a new file to
+    // its journal mode needs the file to itself, and the reader polling it
+    // below could keep the writer from ever starting.
+    {
+        RankArchive created;
+        ASSERT_TRUE(created.Open(path));
+    }
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -220,12 +227,13 @@ TEST(RankArchiveKill, KilledWriterLeavesWholeDays) {
     RankArchive reader;
     ASSERT_TRUE(reader.Open(path));
     // A generous wait: a sanitizer build on a busy machine writes slowly.
+    int status = 0;
     for (int wait = 0; wait < 6000 && reader.Days().size() < 3; ++wait) {
+        ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the writer ended by itself, status " << status;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(7));
     kill(child, SIGKILL);
-    int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
     reader.Close();
