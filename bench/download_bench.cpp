@@ -3,6 +3,7 @@
 // 14 MB): the text check, the parse, the rating of every fund and the two
 // table files. Goal: under 150 ms for the whole road.
 
+#include "ScratchFolder.h"
 #include "fund/FundTable.h"
 #include "fund/MarketDownload.h"
 #include "fund/MarketFundRecord.h"
@@ -22,23 +23,7 @@ namespace {
 
 constexpr int kFunds = 20000;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "download-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string(".");
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (path_ != ".") {
-            std::filesystem::remove_all(path_, error);
-        }
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using fs::bench::ScratchFolder;
 
 // A small deterministic generator, so every run sees the same answer.
 class Numbers {

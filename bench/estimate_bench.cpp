@@ -10,6 +10,7 @@
 //  - BM_CloseLedger20000: closing 300 open ledger rows from the 20,000 funds
 //    a download has just rated, as every download does. Goal: under 5 % of
 //    the download's time (download_process_bench.py).
+#include "ScratchFolder.h"
 #include "estimate/EstimateLedger.h"
 #include "estimate/FundEstimates.h"
 #include "estimate/QuoteAnswer.h"
@@ -39,24 +40,7 @@ namespace {
 using namespace fs;
 using namespace fs::estimate;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "estimate-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string(".");
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (path_ != ".") {
-            std::filesystem::remove_all(path_, error);
-        }
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using fs::bench::ScratchFolder;
 
 constexpr int kFunds = 300;
 

@@ -6,6 +6,7 @@
 // 250 archived days of 20,000 funds, read from history.db, re-ranked and
 // tested, under 5 s on two cores (its CPU column counts both threads).
 
+#include "ScratchFolder.h"
 #include "history/Backtest.h"
 #include "history/DailyArchive.h"
 #include "history/MarketSnapshot.h"
@@ -24,23 +25,7 @@ namespace {
 
 constexpr int kMarketFunds = 20000;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "history-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string(".");
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (path_ != ".") {
-            std::filesystem::remove_all(path_, error);
-        }
-    }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using fs::bench::ScratchFolder;
 
 class Numbers {
 public:

@@ -1,8 +1,8 @@
 #include "lists/FundList.h"
+#include "lists/FundListColumns.h"
 #include "lists/ListExport.h"
 #include "lists/ListWorkbook.h"
 #include "lists/RankingTextFile.h"
-#include "lists/FundListColumns.h"
 
 #include <benchmark/benchmark.h>
 

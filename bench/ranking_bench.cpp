@@ -1,9 +1,9 @@
 #include "fund/FundTable.h"
 #include "lists/FundList.h"
+#include "lists/FundListColumns.h"
 #include "platform/TableStore.h"
 #include "ranking/ColumnSort.h"
 #include "ranking/FundFilter.h"
-#include "lists/FundListColumns.h"
 #include "ranking/RankingFill.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 // The table store on the download's road: 20,000 funds written field by
 // field and sorted into the ranked file, then read back as the ranking does.
 
+#include "ScratchFolder.h"
 #include "fund/FundTable.h"
 #include "platform/TableStore.h"
 
@@ -14,23 +15,7 @@ namespace {
 
 constexpr int kFunds = 20000;
 
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tablestore-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string(".");
-    }
-    ~ScratchFolder() {
-        std::error_code error;
-        if (path_ != ".") {
-            std::filesystem::remove_all(path_, error);
-        }
-    }
-    std::string File(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using fs::bench::ScratchFolder;
 
 void WriteDownload(fs::TableStore& store) {
     store.Clear();
