@@ -1,9 +1,10 @@
 #pragma once
 
-#include "cli/CliCommands.h"
+#include "support/CliInProcess.h"
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs::alerts::test {
@@ -15,13 +16,7 @@ struct AlertsCli {
 
     int Run(std::vector<std::string> words) {
         words.insert(words.begin(), {"fundscorer-cli", "alerts"});
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        out.str("");
-        err.str("");
-        return cli::RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        return fs::test::RunCliWords(std::move(words), out, err);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "cli/CliCommands.h"
+#include "support/CliInProcess.h"
 
 #include "estimate/EstimateLedger.h"
 #include "platform/DataDirectory.h"
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 
 namespace fs::cli {
 namespace {
@@ -17,13 +18,7 @@ protected:
 
     int Run(std::vector<std::string> words) {
         words.insert(words.begin(), {"fundscorer-cli", "--home", home.path(), "estimate"});
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        out.str("");
-        err.str("");
-        return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        return test::RunCliWords(std::move(words), out, err);
     }
 
     test::TempDir home;
@@ -33,8 +28,13 @@ protected:
 
 TEST_F(EstimateCommandTest, BadArgumentsExitTwo) {
     const std::vector<std::vector<std::string>> cases = {
-        {}, {"--method", "best", "000001"}, {"000001", "--days"}, {"12a456"}, {"--report", "000001"},
-        {"--report", "--days", "0"}, {"000001", "000002"},
+        {},
+        {"--method", "best", "000001"},
+        {"000001", "--days"},
+        {"12a456"},
+        {"--report", "000001"},
+        {"--report", "--days", "0"},
+        {"000001", "000002"},
     };
     for (const auto& words : cases) {
         EXPECT_EQ(Run(words), 2) << ::testing::PrintToString(words);
@@ -46,10 +46,11 @@ TEST_F(EstimateCommandTest, ReportPrintsEachFundAndMethodThenAll) {
         estimate::EstimateLedger ledger;
         ASSERT_TRUE(ledger.Open(home.file("history.db")));
         using estimate::EstimateMethod;
-        ASSERT_TRUE(ledger.Record({{"2026-12-07", "000001", EstimateMethod::Scaled, 1.10, 50.0, "", std::nullopt},
-                                   {"2026-12-07", "000002", EstimateMethod::Scaled, -0.40, 80.0, "", std::nullopt},
-                                   {"2026-12-07", "000002", EstimateMethod::Index, 0.40, 80.0, "", std::nullopt}},
-                                  365));
+        ASSERT_TRUE(
+            ledger.Record({{"2026-12-07", "000001", EstimateMethod::Scaled, 1.10, 50.0, "", std::nullopt},
+                           {"2026-12-07", "000002", EstimateMethod::Scaled, -0.40, 80.0, "", std::nullopt},
+                           {"2026-12-07", "000002", EstimateMethod::Index, 0.40, 80.0, "", std::nullopt}},
+                          365));
         ASSERT_EQ(ledger.Close([](const std::string& code) {
             return std::optional<estimate::PublishedChange>({"2026-12-07", code == "000001" ? 1.0 : -0.2});
         }),

@@ -1,4 +1,4 @@
-#include "cli/CliCommands.h"
+#include "support/CliInProcess.h"
 
 #include "fixtures/FixtureServer.h"
 #include "fixtures/MarketTestSupport.h"
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace fs::cli {
 namespace {
@@ -26,13 +27,7 @@ protected:
 
     int Run(std::vector<std::string> words) {
         words.insert(words.begin(), {"fundscorer-cli", "--home", home.path()});
-        std::vector<char*> argv;
-        for (std::string& word : words) {
-            argv.push_back(word.data());
-        }
-        out.str("");
-        err.str("");
-        return RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+        return test::RunCliWords(std::move(words), out, err);
     }
 
     void ArchiveDay(const std::string& day, const std::vector<std::pair<std::string, double>>& funds) {
@@ -225,7 +220,8 @@ TEST_F(HistoryCommandsTest, ExplainAddsUpToTheRankedTable) {
 
     // The download kept the day in the archive too.
     ASSERT_EQ(Run({"history", code}), 0) << err.str();
-    EXPECT_NE(out.str().find("\t" + std::to_string(archivedRank) + "\t" + composite + "\n"), std::string::npos)
+    EXPECT_NE(out.str().find("\t" + std::to_string(archivedRank) + "\t" + composite + "\n"),
+              std::string::npos)
         << out.str();
 }
 
