@@ -56,14 +56,7 @@ std::string AlertLog::DefaultPath() {
 }
 
 bool AlertLog::Open(const std::string& path) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    sqlite3* db = OpenHistoryDatabase(path, kSchema);
-    if (db == nullptr) {
-        return false;
-    }
-    db_ = db;
-    return true;
+    return ReopenHistoryDatabase(db_, path, kSchema);
 }
 
 bool AlertLog::Claim(const Alert& alert) {

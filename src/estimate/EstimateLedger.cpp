@@ -134,15 +134,8 @@ EstimateLedger::~EstimateLedger() {
 }
 
 bool EstimateLedger::Open(const std::string& path) {
-    sqlite3_close(db_);
-    db_ = nullptr;
     // The same file and journal as the ranking archive.
-    sqlite3* db = OpenHistoryDatabase(path, kSchema);
-    if (db == nullptr) {
-        return false;
-    }
-    db_ = db;
-    return true;
+    return ReopenHistoryDatabase(db_, path, kSchema);
 }
 
 bool EstimateLedger::Record(const std::vector<LedgerRow>& rows, int keepDays) {

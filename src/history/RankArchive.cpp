@@ -147,16 +147,13 @@ std::string RankArchive::DefaultPath() {
 }
 
 bool RankArchive::Open(const std::string& path) {
-    Close();
-    sqlite3* db = OpenHistoryDatabase(path, kSchema);
-    if (db == nullptr) {
+    if (!ReopenHistoryDatabase(db_, path, kSchema)) {
         return false;
     }
-    if (!AddMissingColumns(db)) {
-        sqlite3_close(db);
+    if (!AddMissingColumns(db_)) {
+        Close();
         return false;
     }
-    db_ = db;
     return true;
 }
 

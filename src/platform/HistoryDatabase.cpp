@@ -14,12 +14,20 @@ sqlite3* OpenHistoryDatabase(const std::string& path, const char* schema) {
     // Another connection (a download's archive step) may hold the file for a
     // moment.
     sqlite3_busy_timeout(db, 5000);
-    const auto exec = [db](const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
+    const auto exec = [db](const char* sql) {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
     if (!exec("PRAGMA journal_mode=WAL;") || !exec("PRAGMA synchronous=NORMAL;") || !exec(schema)) {
         sqlite3_close(db);
         return nullptr;
     }
     return db;
+}
+
+bool ReopenHistoryDatabase(sqlite3*& db, const std::string& path, const char* schema) {
+    sqlite3_close(db);
+    db = OpenHistoryDatabase(path, schema);
+    return db != nullptr;
 }
 
 } // namespace fs

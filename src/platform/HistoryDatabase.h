@@ -13,4 +13,9 @@ namespace fs {
 // opened. Null on any failure; the caller owns (sqlite3_close) what it gets.
 sqlite3* OpenHistoryDatabase(const std::string& path, const char* schema);
 
+// A holder's Open: closes `db` when it is open and puts `path`, opened as
+// OpenHistoryDatabase opens it, in its place; false, with `db` null, when
+// that fails.
+bool ReopenHistoryDatabase(sqlite3*& db, const std::string& path, const char* schema);
+
 } // namespace fs
