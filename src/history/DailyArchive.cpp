@@ -154,14 +154,13 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     // Only the whole market makes a day: a narrower list would replace it
     // with a part of it.
     const bool wholeMarket = options.typeIndex == kWholeMarketType;
-    options.keepTopRecords = std::max(options.keepTopRecords, archive.topCount);
-    options.keepAllRecords = options.keepAllRecords || (wholeMarket && archive.topCount > 0);
     const RankingWeights weights{options.scoreWeights, options.amplitudeWeights};
     // While the tables are written: the estimates of the new net values'
     // day are closed by them (published changes, whatever becomes of the
-    // tables), and the archive's day is worked out; it is written only once
-    // the tables are.
-    std::optional<PreparedArchiveDay> prepared;
+    // tables), and the archive's day is worked out from the rated funds, so
+    // the download keeps none of them for it; the day is written only once
+    // the tables are. The work always runs before a download is stored.
+    PreparedArchiveDay prepared;
     options.alongsideWriting = [&](std::span<const MarketFundRecord> funds) {
         estimate::CloseLedgerFromDownload(funds, archive.path);
         if (wholeMarket) {
@@ -176,8 +175,7 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     if (!wholeMarket) {
         result.archive.status = ArchiveStatus::NotWholeMarket;
     } else {
-        result.archive = WriteArchiveDay(
-            prepared ? *prepared : PrepareArchiveDay(result.download.allRecords, weights, archive), archive);
+        result.archive = WriteArchiveDay(prepared, archive);
     }
     if (result.archive.status == ArchiveStatus::Written) {
         result.archivedDay = result.archive.day;
