@@ -6,6 +6,7 @@
 #include "fund/MarketFundRecord.h"
 #include "fund/MarketListEndpoints.h"
 #include "fund/MarketListMembers.h"
+#include "fund/MarketListScan.h"
 #include "fund/MarketListText.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableFile.h"
@@ -13,6 +14,7 @@
 #include "platform/TableStore.h"
 #include "toolkit/CharsetText.h"
 #include "toolkit/Encoding.h"
+#include "toolkit/FlatViewSet.h"
 #include "toolkit/HttpClient.h"
 
 #include <algorithm>
@@ -20,7 +22,6 @@
 #include <iterator>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 
 namespace fs {
 
@@ -63,42 +64,83 @@ std::string FetchSelectedList(const std::string& url) {
     return FetchListText(url);
 }
 
-// Adds the codes of a parsed page to `seen`; how many were new.
-// The codes are views into the pages' parses, which the session keeps for
-// as long as the set lives.
-int AddCodes(const JsonDocument& page, std::unordered_set<std::string_view>& seen) {
-    const JsonDocument funds = page.DocumentAt("data.data");
-    const int count = funds.CountAt("");
+// The funds of one page as they are rated: the entries of a parsed page,
+// or the texts of a page read without a parse.
+class PageFunds {
+public:
+    explicit PageFunds(JsonDocument entries) : entries_(std::move(entries)) {}
+    explicit PageFunds(const std::vector<MarketFundTexts>& scanned) : scanned_(&scanned) {}
+
+    int Count() const {
+        return scanned_ != nullptr ? static_cast<int>(scanned_->size()) : entries_.CountAt("");
+    }
+    std::string_view Code(int k) const {
+        return scanned_ != nullptr ? (*scanned_)[static_cast<std::size_t>(k)].code
+                                   : entries_.ChildAt(k).MemberTextView("code");
+    }
+    // A read page holds only entries of exactly the expected members.
+    MarketFundTexts Texts(int k, bool* expected) const {
+        if (scanned_ != nullptr) {
+            *expected = true;
+            return (*scanned_)[static_cast<std::size_t>(k)];
+        }
+        return ReadMarketFundTexts(entries_.ChildAt(k), expected);
+    }
+    std::vector<std::string> MemberNames(int k) const {
+        return scanned_ != nullptr
+                   ? std::vector<std::string>(ExpectedListMembers().begin(), ExpectedListMembers().end())
+                   : entries_.ChildAt(k).MemberNamesAt("");
+    }
+
+private:
+    JsonDocument entries_;
+    const std::vector<MarketFundTexts>* scanned_ = nullptr;
+};
+
+PageFunds FundsOf(const MarketListPage& page) {
+    return page.parsed.HasRoot() ? PageFunds(page.parsed.DocumentAt("data.data"))
+                                 : PageFunds(page.scan.funds);
+}
+
+// Adds the codes of a page to `seen`; how many were new. The codes are
+// views into the pages, which the session keeps for as long as the set
+// lives.
+int AddCodes(const PageFunds& funds, FlatViewSet& seen) {
+    const int count = funds.Count();
     int added = 0;
     for (int k = 0; k < count; ++k) {
-        if (seen.emplace(funds.ChildAt(k).MemberTextView("code")).second) {
+        if (seen.Insert(funds.Code(k))) {
             ++added;
         }
     }
     return added;
 }
 
-// Page 1 of the list at `path` is parsed into the session's document. While
-// the last page came back full, the next one is fetched the same way. A
-// service that ignores the page number answers page 1 again: a page with no
-// new fund ends the list as well.
+// Page 1 of the list at `path` is in the session. While the last page came
+// back full, the next one is fetched the same way. A service that ignores
+// the page number answers page 1 again: a page with no new fund ends the
+// list as well. Where page 1 was read without a parse, so is every later
+// page of the usual shape.
 bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path, ListFetch fetch,
                      int attempt, MarketDownloadSession& session, const DownloadMonitor& monitor) {
+    const bool read = !session.readPages.empty();
+    const PageFunds first =
+        read ? FundsOf(session.readPages.front()) : PageFunds(session.document.DocumentAt("data.data"));
     // Only a page of exactly the size asked for may have a next one: a
     // service that sends more than it was asked ignores the paging.
     const int pageSize = MarketListPageSize(path);
-    if (pageSize <= 0 || session.document.CountAt("data.data") != pageSize) {
+    if (pageSize <= 0 || first.Count() != pageSize) {
         return true;
     }
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(static_cast<std::size_t>(pageSize) * 2);
-    AddCodes(session.document, seen);
+    FlatViewSet seen(static_cast<std::size_t>(pageSize) * 2);
+    AddCodes(first, seen);
     for (int page = 2; page <= kMaxMarketListPages; ++page) {
         if (Cancelled(monitor)) {
             return false;
         }
         Report(monitor, DownloadStage::Fetching, attempt, kFetchAttempts, page);
-        std::string text = fetch(ListUrl(options, MarketListPagePath(path, page)));
+        MarketListPage answer;
+        answer.scan.text = fetch(ListUrl(options, MarketListPagePath(path, page)));
         if (Cancelled(monitor)) {
             return false;
         }
@@ -106,21 +148,27 @@ bool FetchLaterPages(const MarketDownloadOptions& options, std::string_view path
         // Past the end the list is empty, or the service says "no data"
         // outright (a market that ends exactly at a page boundary); any
         // other answer without a list is no end but a failure.
-        JsonDocument document;
-        if (!ParseOwnedMarketList(std::move(text), document)) {
-            return false;
-        }
-        if (!document.Exists("data.data")) {
-            if (IsNoDataAnswer(document)) {
-                break;
+        if (!read || !ScanUsualMarketList(answer.scan)) {
+            if (!ParseOwnedMarketList(std::move(answer.scan.text), answer.parsed)) {
+                return false;
             }
-            return false;
+            if (!answer.parsed.Exists("data.data")) {
+                if (IsNoDataAnswer(answer.parsed)) {
+                    break;
+                }
+                return false;
+            }
         }
-        const int count = document.CountAt("data.data");
-        if (AddCodes(document, seen) == 0) {
+        const PageFunds funds = FundsOf(answer);
+        const int count = funds.Count();
+        if (AddCodes(funds, seen) == 0) {
             break;
         }
-        session.laterPages.push_back(std::move(document));
+        if (read) {
+            session.readPages.push_back(std::move(answer));
+        } else {
+            session.laterPages.push_back(std::move(answer.parsed));
+        }
         if (count != pageSize) {
             break;
         }
@@ -166,19 +214,18 @@ struct MarketEntry {
 
 // The funds of all pages in page order, a fund code seen before left out.
 // A fund whose entry has no code cannot be matched and is kept.
-std::vector<MarketEntry> MergedEntries(const std::vector<JsonDocument>& pageFunds) {
+std::vector<MarketEntry> MergedEntries(const std::vector<PageFunds>& pageFunds) {
     std::vector<MarketEntry> entries;
-    std::unordered_set<std::string_view> seen;
     std::size_t total = 0;
-    for (const JsonDocument& funds : pageFunds) {
-        total += static_cast<std::size_t>(funds.CountAt(""));
+    for (const PageFunds& funds : pageFunds) {
+        total += static_cast<std::size_t>(funds.Count());
     }
-    seen.reserve(total);
+    FlatViewSet seen(total);
     for (std::size_t page = 0; page < pageFunds.size(); ++page) {
-        const int count = pageFunds[page].CountAt("");
+        const int count = pageFunds[page].Count();
         for (int k = 0; k < count; ++k) {
-            const std::string_view code = pageFunds[page].ChildAt(k).MemberTextView("code");
-            if (code.empty() || seen.emplace(code).second) {
+            const std::string_view code = pageFunds[page].Code(k);
+            if (code.empty() || seen.Insert(code)) {
                 entries.push_back(MarketEntry{page, k});
             }
         }
@@ -209,6 +256,7 @@ std::string_view MarketDownloadFailureText(MarketDownloadStatus status) {
 bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession& session,
                      const DownloadMonitor& monitor) {
     session.laterPages.clear();
+    session.readPages.clear();
     const std::string_view selected = MarketListPath(options.typeIndex);
     if (!selected.empty()) {
         Report(monitor, DownloadStage::Fetching, 1, kFetchAttempts);
@@ -218,6 +266,16 @@ bool FetchMarketList(const MarketDownloadOptions& options, MarketDownloadSession
         return false;
     }
     Report(monitor, DownloadStage::Parsing);
+    if (!options.keepAnswer && !selected.empty()) {
+        // Nobody reads the answer again: a usual one is read without a parse.
+        MarketListPage first;
+        first.scan.text = std::move(session.responseText);
+        if (ScanUsualMarketList(first.scan)) {
+            session.readPages.push_back(std::move(first));
+            return FetchLaterPages(options, selected, &FetchSelectedList, 1, session, monitor);
+        }
+        session.responseText = std::move(first.scan.text);
+    }
     const bool parsed = options.keepAnswer || selected.empty()
                             ? ParseMarketList(session.responseText, session.document)
                             : ParseOwnedMarketList(std::move(session.responseText), session.document);
@@ -271,16 +329,18 @@ MarketDownloadResult StoreMarket(const JsonDocument& list, const MarketDownloadO
 
 namespace {
 
-std::vector<JsonDocument> FundsOfPages(std::span<const JsonDocument> pages) {
-    std::vector<JsonDocument> pageFunds;
+std::vector<PageFunds> FundsOfPages(std::span<const JsonDocument> pages) {
+    std::vector<PageFunds> pageFunds;
     pageFunds.reserve(pages.size());
     for (const JsonDocument& page : pages) {
-        pageFunds.push_back(page.DocumentAt("data.data"));
+        pageFunds.emplace_back(page.DocumentAt("data.data"));
     }
     return pageFunds;
 }
 
-MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
+// `readPages` hold what `pageFunds` read, if anything: let go with them
+// once every fund is rated.
+MarketDownloadResult StoreMarketFunds(std::vector<PageFunds> pageFunds, std::vector<MarketListPage> readPages,
                                       const MarketDownloadOptions& options, TableStore& store,
                                       const DownloadMonitor& monitor);
 
@@ -288,20 +348,20 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
 
 MarketDownloadResult StoreMarket(std::span<const JsonDocument> pages, const MarketDownloadOptions& options,
                                  TableStore& store, const DownloadMonitor& monitor) {
-    return StoreMarketFunds(FundsOfPages(pages), options, store, monitor);
+    return StoreMarketFunds(FundsOfPages(pages), {}, options, store, monitor);
 }
 
 MarketDownloadResult StoreMarket(std::vector<JsonDocument>&& pages, const MarketDownloadOptions& options,
                                  TableStore& store, const DownloadMonitor& monitor) {
-    std::vector<JsonDocument> pageFunds = FundsOfPages(pages);
+    std::vector<PageFunds> pageFunds = FundsOfPages(pages);
     // From here the funds' documents are the only holders of the parse.
     pages.clear();
-    return StoreMarketFunds(std::move(pageFunds), options, store, monitor);
+    return StoreMarketFunds(std::move(pageFunds), {}, options, store, monitor);
 }
 
 namespace {
 
-MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
+MarketDownloadResult StoreMarketFunds(std::vector<PageFunds> pageFunds, std::vector<MarketListPage> readPages,
                                       const MarketDownloadOptions& options, TableStore& store,
                                       const DownloadMonitor& monitor) {
     const Clock::time_point start = Clock::now();
@@ -311,7 +371,7 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     if (pageFunds.size() > 1) {
         merged = MergedEntries(pageFunds);
     }
-    const int count = pageFunds.size() == 1 ? pageFunds.front().CountAt("")
+    const int count = pageFunds.size() == 1 ? pageFunds.front().Count()
                       : pageFunds.empty()   ? 0
                                             : static_cast<int>(merged.size());
     if (count <= 0) {
@@ -326,13 +386,14 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     // thread writes only its own funds.
     std::vector<char> unexpected(static_cast<std::size_t>(count), 0);
     const auto entryAt = [&](int k) {
-        const MarketEntry entry = merged.empty() ? MarketEntry{0, k} : merged[static_cast<std::size_t>(k)];
-        return pageFunds[entry.page].ChildAt(entry.position);
+        return merged.empty() ? MarketEntry{0, k} : merged[static_cast<std::size_t>(k)];
     };
     const auto rate = [&](int first, int last) {
         for (int k = first; k < last; ++k) {
             bool expected = true;
-            records[static_cast<std::size_t>(k)] = rater.Rate(ReadMarketFundTexts(entryAt(k), &expected));
+            const MarketEntry entry = entryAt(k);
+            records[static_cast<std::size_t>(k)] =
+                rater.Rate(pageFunds[entry.page].Texts(entry.position, &expected));
             unexpected[static_cast<std::size_t>(k)] = expected ? 0 : 1;
         }
     };
@@ -387,8 +448,9 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     // Said once for the whole list, from the first entry that differs.
     const auto odd = std::find(unexpected.begin(), unexpected.end(), 1);
     if (odd != unexpected.end()) {
+        const MarketEntry entry = entryAt(static_cast<int>(odd - unexpected.begin()));
         const ListMemberDifference difference =
-            CompareListMembers(entryAt(static_cast<int>(odd - unexpected.begin())).MemberNamesAt(""));
+            CompareListMembers(pageFunds[entry.page].MemberNames(entry.position));
         if (!difference.Empty()) {
             result.memberWarning = ListMemberWarning(difference);
         }
@@ -397,6 +459,7 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
     // copy of the answer, if it kept one, stays.
     merged = {};
     pageFunds = {};
+    readPages = {};
     const std::string downloadPath = FundTable::DownloadPath();
     const std::string rankedPath = FundTable::RankedPath();
     const auto hold = store.Hold();
@@ -478,6 +541,18 @@ MarketDownloadResult DownloadMarket(const MarketDownloadOptions& options, Market
     if (!FetchMarketList(options, session, monitor)) {
         return Stopped(Cancelled(monitor) ? MarketDownloadStatus::Cancelled
                                           : MarketDownloadStatus::ListUnavailable);
+    }
+    if (!session.readPages.empty()) {
+        std::vector<PageFunds> pageFunds;
+        pageFunds.reserve(session.readPages.size());
+        for (const MarketListPage& page : session.readPages) {
+            pageFunds.push_back(FundsOf(page));
+        }
+        MarketDownloadResult result =
+            StoreMarketFunds(std::move(pageFunds), std::move(session.readPages), options, store, monitor);
+        session.readPages.clear();
+        result.seconds = SecondsSince(start);
+        return result;
     }
     std::vector<JsonDocument> pages;
     pages.reserve(1 + session.laterPages.size());

@@ -3,6 +3,7 @@
 #include "fund/FakePerformanceCap.h"
 #include "fund/FundScoring.h"
 #include "fund/MarketFundRecord.h"
+#include "fund/MarketListScan.h"
 #include "toolkit/JsonDocument.h"
 
 #include <functional>
@@ -58,10 +59,21 @@ struct MarketDownloadOptions {
 // The last answer and its parse, kept from one download to the next. A
 // market longer than one page of the list comes as several answers: the
 // first is the response text and the document, the others follow parsed.
+// A page of the list as a download that keeps no answer holds it: read
+// without a parse when it has the usual shape (ScanUsualMarketList), else
+// parsed (`parsed` has a root then).
+struct MarketListPage {
+    ScannedMarketList scan;
+    JsonDocument parsed;
+};
+
 struct MarketDownloadSession {
     std::string responseText;
     JsonDocument document;
     std::vector<JsonDocument> laterPages; // pages 2, 3 …; empty for a one-page list
+    // Instead of the three above, when the download keeps no answer and the
+    // first page has the usual shape: every page in order.
+    std::vector<MarketListPage> readPages;
 };
 
 enum class MarketDownloadStatus {

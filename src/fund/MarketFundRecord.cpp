@@ -21,49 +21,6 @@ std::string RatioText(double ratio) {
 
 } // namespace
 
-MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMembers) {
-    // By name: a member the service adds or drops moves every later one, and
-    // a value read by position would then be its neighbour's.
-    // Reused from entry to entry: a whole market is read with one buffer
-    // per thread.
-    thread_local std::vector<std::string_view> names;
-    entry.MemberNameViews(names);
-    const bool expected = HasExpectedListMembers(names);
-    if (expectedMembers != nullptr) {
-        *expectedMembers = expected;
-    }
-    // The members read, in the order of kReadMembers; where each usually
-    // stands is worked out once.
-    static constexpr std::array<std::string_view, 14> kReadMembers = {
-        "code", "name", "newnet",       "prerate", "F003N_FUND33", "F008",    "F009",
-        "F010", "F011", "F015N_FUND33", "F012",    "newdate",      "orgname", "clrq"};
-    static const std::array<int, 14> kUsualPlaces = [] {
-        std::array<int, 14> places{};
-        for (std::size_t k = 0; k < kReadMembers.size(); ++k) {
-            places[k] = UsualListMemberPosition(kReadMembers[k]);
-        }
-        return places;
-    }();
-    // An entry with exactly the expected names in their order (every entry
-    // of a usual answer) holds each member at its usual place.
-    const auto text = [&entry, expected](std::size_t k) {
-        return expected ? entry.ChildTextView(kUsualPlaces[k])
-                        : ListMemberText(entry, names, kReadMembers[k]);
-    };
-    MarketFundTexts texts;
-    texts.code = text(0);
-    texts.name = text(1);
-    texts.netValue = text(2);
-    texts.dayChange = text(3);
-    for (std::size_t period = 0; period < texts.returns.size(); ++period) {
-        texts.returns[period] = text(4 + period);
-    }
-    texts.netDate = text(11);
-    texts.company = text(12);
-    texts.launchDate = text(13);
-    return texts;
-}
-
 FundRater::FundRater(const FakePerformanceCap& cap, const ScoringWeights& scoreWeights,
                      const ScoringWeights& amplitudeWeights)
     : capEnabled_(cap.enabled), cap_(cap), scoreWeights_(scoreWeights), amplitudeWeights_(amplitudeWeights) {}

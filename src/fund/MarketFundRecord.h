@@ -2,6 +2,7 @@
 
 #include "fund/FakePerformanceCap.h"
 #include "fund/FundScoring.h"
+#include "fund/MarketFundTexts.h"
 #include "fund/MomentumRatios.h"
 
 #include <array>
@@ -10,7 +11,6 @@
 
 namespace fs {
 
-class JsonDocument;
 class TableRecords;
 
 // One fund of the fund-list answer, as it goes into the download table.
@@ -32,28 +32,6 @@ struct MarketFundRecord {
     std::string company;    // orgname, escapes decoded
     std::string launchDate; // clrq
 };
-
-// The texts the answer gives for one fund, read from its entry (the node at
-// "data.data[k]") by member name (ListMemberText): code, name, newnet,
-// prerate, the week return F003N_FUND33, F008, F009, F010, F011, the
-// three-year return F015N_FUND33, F012 and newdate. A missing member reads
-// as the empty text. The texts are views into the entry's document: they
-// are read while it lives (a download rates every fund before the answer is
-// let go).
-struct MarketFundTexts {
-    std::string_view code;
-    std::string_view name;
-    std::string_view netValue;
-    std::string_view dayChange;
-    std::array<std::string_view, 7> returns;
-    std::string_view netDate;
-    std::string_view company;    // orgname
-    std::string_view launchDate; // clrq
-};
-
-// `expectedMembers`, when given, tells whether the entry carries exactly the
-// expected members (ExpectedListMembers).
-MarketFundTexts ReadMarketFundTexts(const JsonDocument& entry, bool* expectedMembers = nullptr);
 
 // Turns the texts of a fund into its record: the returns capped when the cap
 // is enabled, scored in single precision, the momentum ratios computed from

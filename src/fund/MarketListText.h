@@ -1,16 +1,13 @@
 #pragma once
 
+#include "fund/CallbackWrapper.h"
+
 #include <string>
 #include <string_view>
 
 namespace fs {
 
 class JsonDocument;
-
-// The JSON inside a callback wrapper, "g(" … ")" with an optional ";" and
-// blanks around, as the fund-list service answers public clients. Any other
-// text comes back unchanged, so a plain answer parses as it is.
-std::string_view UnwrapCallback(std::string_view text);
 
 // The answer's bytes as program text, read in the charset the answer
 // declares (DecodeAnswer), as UTF-8 when it declares none. An all-ASCII

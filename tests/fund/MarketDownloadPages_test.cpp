@@ -59,9 +59,12 @@ std::string CodeOf(int n) {
 }
 
 // A page of the list: the funds numbered first, first + 1, … (count of them).
+// Its entries carry only the members read, or (`full`) every member the
+// service sends.
 struct PageSpec {
     int first = 0;
     int count = 0;
+    bool full = false;
 };
 
 std::string PageAnswer(const PageSpec& page) {
@@ -69,7 +72,15 @@ std::string PageAnswer(const PageSpec& page) {
     std::vector<std::string> keys;
     for (int n = page.first; n < page.first + page.count; ++n) {
         keys.push_back(CodeOf(n));
-        entries.push_back(R"({"code":")" + keys.back() + R"(","F008":")" + std::to_string(n % 50) + R"("})");
+        if (page.full) {
+            test::ListFund fund;
+            fund.code = keys.back();
+            fund.returns[1] = std::to_string(n % 50);
+            entries.push_back(test::EntryJson(fund));
+        } else {
+            entries.push_back(R"({"code":")" + keys.back() + R"(","F008":")" + std::to_string(n % 50) +
+                              R"("})");
+        }
     }
     return test::ListAnswerOfEntries(entries, keys);
 }
@@ -196,26 +207,43 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"page_number_ignored", {{0, 9999}, {0, 9999}}, 2, {{0, 9999}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
-// The command line lets the download take the answer over and free it
-// before writing: the tables come out the same to the byte, and the session
-// keeps nothing to parse again.
+// The command line lets the download take the answer over, read pages of
+// the usual shape without a parse and free it before writing: the tables
+// and the warning come out the same to the byte, and the session keeps
+// nothing to parse again.
 TEST_F(MarketDownloadPagesTest, ADownloadThatGivesUpItsAnswerStoresTheSameTables) {
-    ServePages({{0, 9999}, {9994, 9999}, {19993, 4}});
-    std::map<bool, std::pair<std::string, std::string>> files;
-    for (const bool keep : {true, false}) {
-        SCOPED_TRACE(keep ? "kept" : "given up");
-        options_.keepAnswer = keep;
-        session_ = {};
-        const MarketDownloadResult result = Download();
-        ASSERT_EQ(result.status, MarketDownloadStatus::Stored);
-        EXPECT_EQ(result.fundCount, 19997);
-        ASSERT_TRUE(store_.CloseAll());
-        files[keep] = {test::FileBytes(FundTable::DownloadPath()), test::FileBytes(FundTable::RankedPath())};
-        EXPECT_EQ(session_.responseText.empty(), !keep);
-        EXPECT_EQ(session_.document.CountAt("data.data"), keep ? 9999 : 0);
+    const std::vector<std::vector<PageSpec>> layouts = {
+        {{0, 9999, true}, {9994, 9999, true}, {19993, 4, true}},
+        // A page of other members between two usual ones.
+        {{0, 9999, true}, {9994, 9999, false}, {19993, 4, true}},
+        {{0, 9999}, {9994, 9999}, {19993, 4}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout[1].full ? "usual pages" : layout[0].full ? "mixed pages" : "other pages");
+        server_.ClearRoutes();
+        ServePages(layout);
+        std::map<bool, std::pair<std::string, std::string>> files;
+        std::map<bool, std::string> warnings;
+        for (const bool keep : {true, false}) {
+            SCOPED_TRACE(keep ? "kept" : "given up");
+            options_.keepAnswer = keep;
+            session_ = {};
+            const MarketDownloadResult result = Download();
+            ASSERT_EQ(result.status, MarketDownloadStatus::Stored);
+            EXPECT_EQ(result.fundCount, 19997);
+            ASSERT_TRUE(store_.CloseAll());
+            files[keep] = {test::FileBytes(FundTable::DownloadPath()),
+                           test::FileBytes(FundTable::RankedPath())};
+            warnings[keep] = result.memberWarning;
+            EXPECT_EQ(session_.responseText.empty(), !keep);
+            EXPECT_EQ(session_.document.CountAt("data.data"), keep ? 9999 : 0);
+            EXPECT_TRUE(session_.readPages.empty());
+        }
+        EXPECT_FALSE(files[true].first.empty());
+        EXPECT_TRUE(files[true] == files[false]) << "the tables differ";
+        EXPECT_EQ(warnings[true], warnings[false]);
+        EXPECT_EQ(warnings[true].empty(), layout[1].full);
     }
-    EXPECT_FALSE(files[true].first.empty());
-    EXPECT_TRUE(files[true] == files[false]) << "the tables differ";
 }
 
 TEST_F(MarketDownloadPagesTest, AnUnreadableLaterPageStoresNothing) {
