@@ -91,6 +91,19 @@ private:
         // as written: left to it.
         return String(key, decoded) && !decoded && Take(':');
     }
+    // The name `name` and its colon; a name written any other way (escaped,
+    // another name) is read as a key and compared.
+    bool ExpectedKey(std::string_view name) {
+        SkipBlanks();
+        const std::size_t end = pos_ + 1 + name.size();
+        if (end < length_ && text_[pos_] == '"' && text_[end] == '"' &&
+            std::memcmp(text_ + pos_ + 1, name.data(), name.size()) == 0) {
+            pos_ = end + 1;
+            return Take(':');
+        }
+        std::string_view key;
+        return Key(key) && key == name;
+    }
     // A number or literal; its text as written.
     bool Plain(std::string_view& token);
     bool SkipValue(int depth);
@@ -305,8 +318,7 @@ bool Scanner::Entry(std::string_view key, bool keyed) {
     MarketFundTexts& texts = funds_.emplace_back();
     const std::size_t fund = funds_.size() - 1;
     for (int place = 0; place < kEntryMembers; ++place) {
-        std::string_view name;
-        if ((place > 0 && !Take(',')) || !Key(name) || name != expected[static_cast<std::size_t>(place)]) {
+        if ((place > 0 && !Take(',')) || !ExpectedKey(expected[static_cast<std::size_t>(place)])) {
             return false;
         }
         SkipBlanks();

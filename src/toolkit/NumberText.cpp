@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace fs {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The text of a value with at most six decimals and fifteen digits, the
 // figures fund tables hold (returns with two decimals, net values with
@@ -95,13 +98,61 @@ std::size_t NumberPrefixLength(std::string_view s) {
 
 } // namespace
 
+namespace {
+
+// The value of a short plain decimal ("-12.34": at most 15 digits, at least
+// one before the point and after it if there is one, no exponent), the way
+// every return and net value of a fund list is written: the digits are an
+// exact integer and the power of ten an exact double, so their quotient is
+// the correctly rounded value the general conversion gives too. Empty for
+// any other text.
+std::optional<double> ShortDecimalValue(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = i < text.size() && text[i] == '-';
+    i += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    const auto take = [&] {
+        const std::size_t first = i;
+        while (i < text.size() && IsDigit(text[i])) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            ++i;
+        }
+        count += static_cast<int>(i - first);
+        return static_cast<int>(i - first);
+    };
+    if (take() == 0) {
+        return std::nullopt;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        fraction = take();
+        if (fraction == 0) {
+            return std::nullopt;
+        }
+    }
+    if (count > 15 || (i < text.size() && (text[i] == '.' || text[i] == 'e' || text[i] == 'E'))) {
+        return std::nullopt;
+    }
+    const double value = static_cast<double>(digits) / kPowersOfTen[fraction];
+    return negative ? -value : value;
+}
+
+} // namespace
+
 double NumberOf(std::string_view text) {
     std::size_t start = 0;
-    while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' ||
-                                   text[start] == '\n')) {
+    while (start < text.size() &&
+           (text[start] == ' ' || text[start] == '\t' || text[start] == '\r' || text[start] == '\n')) {
         ++start;
     }
     text.remove_prefix(start);
+    if (const std::optional<double> value = ShortDecimalValue(text)) {
+        return *value;
+    }
     const std::size_t length = NumberPrefixLength(text);
     if (length == 0) {
         return 0.0;
@@ -154,6 +205,8 @@ std::string FormatNumber(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string FormatNumber(std::int64_t value) { return std::to_string(value); }
+std::string FormatNumber(std::int64_t value) {
+    return std::to_string(value);
+}
 
 } // namespace fs

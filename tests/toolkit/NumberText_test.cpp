@@ -86,5 +86,59 @@ TEST(NumberTextTest, FormatNumberWritesWhatPrintfWrites) {
     }
 }
 
+// Short decimals (every return of a fund list) are read without the general
+// conversion: the value must be strtod's to the last bit, and anything
+// longer or otherwise written must still go the general way.
+TEST(NumberTextTest, NumberOfReadsWhatStrtodReads) {
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "0.0",
+                                      "-0.00",
+                                      "12.34",
+                                      "-3.5",
+                                      "0.1",
+                                      "2.675",
+                                      "1.005",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.123456789012345",
+                                      "99999999999999.9",
+                                      "1.",
+                                      ".5",
+                                      "+2.5",
+                                      "1e3",
+                                      "1.5E-2",
+                                      "12.34.5",
+                                      " \t7.25",
+                                      "4.5%",
+                                      "--1",
+                                      "-",
+                                      "abc",
+                                      "007.10",
+                                      "3.14159265358979323846"};
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<std::int64_t> digits(-999999999999999, 999999999999999);
+    std::uniform_int_distribution<int> point(0, 15);
+    for (int k = 0; k < 200000; ++k) {
+        std::string text = std::to_string(digits(random) >> (k % 40));
+        const int decimals = point(random);
+        const std::size_t sign = text.front() == '-' ? 1 : 0;
+        if (static_cast<int>(text.size() - sign) > decimals) {
+            text.insert(text.size() - static_cast<std::size_t>(decimals), decimals > 0 ? "." : "");
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string plain = text;
+        while (!plain.empty() && (plain.front() == ' ' || plain.front() == '\t')) {
+            plain.erase(0, 1);
+        }
+        const double expected = std::strtod(plain.c_str(), nullptr);
+        const double value = NumberOf(text);
+        ASSERT_EQ(std::signbit(value), std::signbit(expected)) << text;
+        ASSERT_EQ(value, expected) << text;
+    }
+}
+
 } // namespace
 } // namespace fs
