@@ -9,6 +9,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace fs {
 
@@ -17,6 +19,8 @@ namespace {
 constexpr int kEntryMembers = 32;
 // Nested values outside the funds deeper than this are left to the document.
 constexpr int kDeepestSkippedValue = 64;
+// Below this size an answer is read on one thread.
+constexpr std::size_t kSmallestSplitAnswer = 1 << 20;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -53,14 +57,41 @@ struct PendingDecode {
     std::size_t start; // the opening quote
 };
 
+class Scanner;
+
+// A large keyed list is read in two halves at once: the second from just
+// after a comma between two entries near the middle to the list's end, on
+// a thread of its own. The first half's reading takes it over when it
+// arrives at exactly that comma between two entries of the list, where the
+// second half's reading is the one it would do itself; otherwise the second
+// half's work is dropped.
+struct SecondHalf {
+    std::size_t comma = std::string_view::npos;
+    std::thread thread;
+    std::vector<MarketFundTexts> funds;
+    std::vector<PendingDecode> decodes;
+    std::size_t end = 0; // just past the list's closing brace
+    bool read = false;
+
+    void Join() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+
 class Scanner {
 public:
-    Scanner(char* text, std::size_t length, std::vector<MarketFundTexts>& funds)
-        : text_(text), length_(length), funds_(funds) {}
+    Scanner(char* text, std::size_t length, std::vector<MarketFundTexts>& funds,
+            SecondHalf* secondHalf = nullptr)
+        : text_(text), length_(length), funds_(funds), secondHalf_(secondHalf) {}
 
     // The whole answer; false when its shape is not the usual one.
     bool TopObject();
-    const std::vector<PendingDecode>& Decodes() const { return decodes_; }
+    // The entries of a keyed list from `from` (just after a comma between
+    // two of them) to its closing brace, and the position after it.
+    bool LaterEntries(std::size_t from, std::size_t& end);
+    std::vector<PendingDecode>& Decodes() { return decodes_; }
     bool Keyed() const { return keyed_; }
 
 private:
@@ -118,6 +149,9 @@ private:
     std::vector<PendingDecode> decodes_;
     bool sawFunds_ = false;
     bool keyed_ = false;
+    SecondHalf* const secondHalf_;
+
+    bool TakeSecondHalf();
 };
 
 bool Scanner::String(std::string_view& inside, bool& decoded) {
@@ -305,8 +339,42 @@ bool Scanner::Funds() {
         if (!Entry(key, keyed)) {
             return false;
         }
+        if (keyed && secondHalf_ != nullptr && pos_ == secondHalf_->comma) {
+            return TakeSecondHalf();
+        }
     } while (Take(','));
     return Take(closer);
+}
+
+bool Scanner::LaterEntries(std::size_t from, std::size_t& end) {
+    pos_ = from;
+    keyed_ = true;
+    do {
+        std::string_view key;
+        if (!Key(key) || !Entry(key, true)) {
+            return false;
+        }
+    } while (Take(','));
+    if (!Take('}')) {
+        return false;
+    }
+    end = pos_;
+    return true;
+}
+
+bool Scanner::TakeSecondHalf() {
+    secondHalf_->Join();
+    if (!secondHalf_->read) {
+        return false;
+    }
+    const std::size_t offset = funds_.size();
+    funds_.insert(funds_.end(), secondHalf_->funds.begin(), secondHalf_->funds.end());
+    for (PendingDecode pending : secondHalf_->decodes) {
+        pending.fund += offset;
+        decodes_.push_back(pending);
+    }
+    pos_ = secondHalf_->end;
+    return true;
 }
 
 bool Scanner::Entry(std::string_view key, bool keyed) {
@@ -367,10 +435,33 @@ bool HasRepeatedCode(const std::vector<MarketFundTexts>& funds) {
 bool ScanUsualMarketList(ScannedMarketList& list) {
     list.funds.clear();
     const std::string_view value = UnwrapCallback(list.text);
-    Scanner scanner(list.text.data() + (value.data() - list.text.data()), value.size(), list.funds);
+    char* const text = list.text.data() + (value.data() - list.text.data());
+    SecondHalf secondHalf;
+    if (value.size() >= kSmallestSplitAnswer) {
+        // An entry's end, a comma and the next entry's name "f…": in valid
+        // JSON that quote opens a string, so the comma stands between two
+        // values of an object.
+        const std::size_t seam = value.find("},\"f", value.size() / 2);
+        if (seam != std::string_view::npos) {
+            secondHalf.comma = seam + 1;
+            secondHalf.funds.reserve((value.size() - seam) / 600 + 16);
+            try {
+                secondHalf.thread = std::thread([&secondHalf, text, &value] {
+                    Scanner later(text, value.size(), secondHalf.funds);
+                    secondHalf.read = later.LaterEntries(secondHalf.comma + 1, secondHalf.end);
+                    secondHalf.decodes = std::move(later.Decodes());
+                });
+            } catch (const std::system_error&) {
+                secondHalf.comma = std::string_view::npos; // read in one go
+            }
+        }
+    }
+    Scanner scanner(text, value.size(), list.funds, &secondHalf);
     // Most answers hold about one fund per 700 bytes.
     list.funds.reserve(value.size() / 600 + 16);
-    if (!scanner.TopObject() || (scanner.Keyed() && HasRepeatedCode(list.funds))) {
+    const bool read = scanner.TopObject();
+    secondHalf.Join();
+    if (!read || (scanner.Keyed() && HasRepeatedCode(list.funds))) {
         list.funds.clear();
         list.funds.shrink_to_fit();
         return false;

@@ -119,5 +119,53 @@ TEST(MarketListScan, ReadsWhatTheDocumentReadsOrRefusesTheAnswer) {
     }
 }
 
+// A whole market is read in two halves at once; the halves together read
+// what the document reads, and a fault in either refuses the answer.
+TEST(MarketListScan, ReadsALargeAnswerInTwoHalvesAsOne) {
+    std::vector<ListFund> funds;
+    for (int n = 0; n < 4000; ++n) {
+        funds.push_back(Fund(std::to_string(100000 + n)));
+        funds.back().name = n % 7 == 0 ? R"(A\/B\u57fa)" : funds.back().name;
+    }
+    const std::string usual = test::ListAnswer(funds);
+    ASSERT_GT(usual.size(), std::size_t{2} << 20);
+    const std::size_t late = usual.size() * 3 / 4;
+    const std::size_t early = usual.size() / 4;
+    const auto withExtraMember = [&usual](std::size_t from) {
+        std::string answer = usual;
+        answer.insert(answer.find(R"("dt":"1",)", from), R"("new":"x",)");
+        return answer;
+    };
+    std::string repeated = usual;
+    repeated.replace(repeated.find(R"("f103999":{"code":"103999")"), 26, R"("f100001":{"code":"100001")");
+    const struct {
+        const char* what;
+        std::string answer;
+        bool read;
+    } cases[] = {
+        {"usual", usual, true},
+        {"a member more in the second half", withExtraMember(late), false},
+        {"a member more in the first half", withExtraMember(early), false},
+        {"a fund of the first half again in the second", repeated, false},
+        {"cut off in the second half", usual.substr(0, late), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScannedMarketList list;
+        list.text = c.answer;
+        ASSERT_EQ(ScanUsualMarketList(list), c.read);
+        if (!c.read) {
+            EXPECT_TRUE(list.funds.empty());
+            EXPECT_EQ(list.text, c.answer);
+            continue;
+        }
+        JsonDocument document;
+        const auto read = DocumentTexts(c.answer, document);
+        ASSERT_TRUE(read.has_value());
+        ASSERT_EQ(read->size(), funds.size());
+        ExpectSameTexts(list.funds, *read);
+    }
+}
+
 } // namespace
 } // namespace fs
