@@ -8,6 +8,7 @@
 #include "fund/MarketListMembers.h"
 #include "fund/MarketListScan.h"
 #include "fund/MarketListText.h"
+#include "platform/BulkHeap.h"
 #include "platform/ServiceAddresses.h"
 #include "platform/TableFile.h"
 #include "platform/TableRecords.h"
@@ -399,8 +400,11 @@ MarketDownloadResult StoreMarketFunds(std::vector<PageFunds> pageFunds, std::vec
     };
     // The funds are rated independently of each other, so the second half
     // goes to a helper thread while this one rates the first half and
-    // reports progress; the document is only read.
-    const int half = count >= kParallelRatingMinimum ? count / 2 : count;
+    // reports progress; the document is only read. Every fund's rating
+    // allocates its texts: on a heap readied for bulk work (one lock for all
+    // threads) two threads would only wait on each other.
+    const bool parallel = count >= kParallelRatingMinimum && !HeapPreparedForBulkWork();
+    const int half = parallel ? count / 2 : count;
     std::thread helper;
     if (half < count) {
         try {

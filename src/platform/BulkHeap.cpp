@@ -1,6 +1,7 @@
 #include "platform/BulkHeap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -17,6 +18,8 @@ constexpr std::size_t kPageSize = 4096;
 // their own (glibc's upper limit on 64-bit systems).
 constexpr int kLargestHeapBlock = 32 << 20;
 
+std::atomic<bool> prepared{false};
+
 } // namespace
 
 void PrepareHeapForBulkWork(std::size_t expectedBytes) {
@@ -25,7 +28,7 @@ void PrepareHeapForBulkWork(std::size_t expectedBytes) {
         const int pad = static_cast<int>(std::min<std::size_t>(expectedBytes, 1u << 30));
         // Each call may fail (another allocator, an old C library): the job
         // then runs as before, only slower.
-        mallopt(M_ARENA_MAX, 1);
+        prepared = mallopt(M_ARENA_MAX, 1) == 1;
         mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
         mallopt(M_TRIM_THRESHOLD, pad * 2);
         mallopt(M_TOP_PAD, pad);
@@ -48,6 +51,10 @@ void PrepareHeapForBulkWork(std::size_t expectedBytes) {
             madvise(reinterpret_cast<void*>(begin), after - begin, MADV_HUGEPAGE);
         }
     });
+}
+
+bool HeapPreparedForBulkWork() {
+    return prepared;
 }
 
 } // namespace fs

@@ -14,4 +14,9 @@ namespace fs {
 // settings, which suits a command that ends with its job.
 void PrepareHeapForBulkWork(std::size_t expectedBytes);
 
+// Whether the heap was readied so: every thread then allocates from one
+// heap under one lock, and work that allocates at every step runs faster on
+// one thread than on two taking turns at that lock.
+bool HeapPreparedForBulkWork();
+
 } // namespace fs
