@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstdint>
 
 namespace fs {
 
 namespace {
+
+// FNV-1a: a few multiplications for a fund code, where a general string
+// hash costs several times that.
+std::size_t HashOf(std::string_view key) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : key) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
+}
 
 std::size_t SlotCountFor(std::size_t keys) {
     // At most half full: short probe runs.
@@ -28,7 +38,7 @@ bool FlatViewSet::Insert(std::string_view key) {
         Grow();
     }
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t slot = std::hash<std::string_view>{}(key)&mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = HashOf(key) & mask;; slot = (slot + 1) & mask) {
         std::string_view& held = slots_[slot];
         if (held.data() == nullptr) {
             held = key;
@@ -47,7 +57,7 @@ void FlatViewSet::Grow() {
     const std::size_t mask = slots_.size() - 1;
     for (const std::string_view key : old) {
         if (key.data() != nullptr) {
-            std::size_t slot = std::hash<std::string_view>{}(key)&mask;
+            std::size_t slot = HashOf(key) & mask;
             while (slots_[slot].data() != nullptr) {
                 slot = (slot + 1) & mask;
             }
