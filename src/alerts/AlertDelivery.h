@@ -1,13 +1,10 @@
 #pragma once
 
 #include "alerts/Alert.h"
-#include "alerts/DesktopNotifier.h"
 
 #include <QString>
 
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include <string>
 
 namespace fs::alerts {
 
@@ -18,10 +15,5 @@ QString NotificationBody(const Alert& alert);
 // "时间 规则 基金代码 内容" tab-separated: the line the command line prints
 // for an alert (内容 starts with the fund's name when known).
 std::string AlertLine(const Alert& alert);
-
-// Sends each alert as a desktop notification; the ids the service gave, in
-// order (nullopt where it took none).
-std::vector<std::optional<std::uint32_t>> NotifyDesktop(const std::vector<Alert>& alerts,
-                                                        const DesktopNotifier& notifier);
 
 } // namespace fs::alerts

@@ -1,4 +1,5 @@
 #include "cli/CliCommands.h"
+#include "cli/DesktopModule.h"
 #include "cli/NumberArgument.h"
 
 #include "alerts/AlertCheck.h"
@@ -255,11 +256,14 @@ int RunCheck(const Arguments& args, std::ostream& out, std::ostream& err) {
         out << alerts::AlertLine(alert) << '\n';
     }
     if (!outcome.fired.empty()) {
-        const alerts::DesktopNotifier notifier;
-        if (!notifier.IsAvailable()) {
+        std::string error;
+        const DesktopFunctions* desktop = LoadDesktopModule(&error);
+        if (desktop == nullptr) {
+            err << "no desktop notification can be sent (" << error << "); the alerts are in the log only\n";
+        } else if (!desktop->notificationsAvailable()) {
             err << "no desktop notification service runs; the alerts are in the log only\n";
         } else {
-            alerts::NotifyDesktop(outcome.fired, notifier);
+            desktop->notify(outcome.fired);
         }
     }
     return exitCode;
@@ -326,8 +330,8 @@ void InstallAlertListener() {
             std::cerr << "提醒\t" << alerts::AlertLine(alert) << '\n';
         }
         // The session bus is only reached when there is something to say.
-        if (!outcome.fired.empty()) {
-            alerts::NotifyDesktop(outcome.fired, alerts::DesktopNotifier());
+        if (const DesktopFunctions* desktop = outcome.fired.empty() ? nullptr : LoadDesktopModule()) {
+            desktop->notify(outcome.fired);
         }
     });
 }

@@ -1,5 +1,6 @@
 #include "cli/CloudPassword.h"
 
+#include "cli/DesktopModule.h"
 #include "platform/PasswordKeyring.h"
 
 namespace fs::cli {
@@ -9,9 +10,10 @@ void FillCloudPassword(CloudSettings& settings) {
     if (!settings.password.empty() || !settings.IsConfigured()) {
         return;
     }
-    if (const std::optional<QString> stored =
-            PasswordKeyring::ReadAndWait(PasswordKeyring::kCloudDatabaseKey)) {
-        settings.password = stored->toStdString();
+    const DesktopFunctions* desktop = LoadDesktopModule();
+    if (const std::optional<std::string> stored =
+            desktop != nullptr ? desktop->readPassword(PasswordKeyring::kCloudDatabaseKey) : std::nullopt) {
+        settings.password = *stored;
     }
 }
 

@@ -1,29 +1,11 @@
 #include "cli/PictureModule.h"
 
 #include "analysis/ChartCanvas.h"
-
-#include <dlfcn.h>
-
-#include <filesystem>
-#include <mutex>
-#include <vector>
+#include "cli/CliModule.h"
 
 namespace fs::cli {
 
 namespace {
-
-constexpr const char* kModuleName = "fundscorer-pictures.so";
-
-// Beside the program (the build folder), then where an install puts it.
-std::vector<std::filesystem::path> ModuleCandidates() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return {};
-    }
-    const std::filesystem::path folder = program.parent_path();
-    return {folder / kModuleName, folder / FUNDSCORER_PICTURES_FROM_BINDIR / kModuleName};
-}
 
 struct Loaded {
     const PictureFunctions* functions = nullptr;
@@ -32,29 +14,8 @@ struct Loaded {
 
 Loaded Load() {
     Loaded loaded;
-    for (const std::filesystem::path& candidate : ModuleCandidates()) {
-        if (!std::filesystem::exists(candidate)) {
-            continue;
-        }
-        // Never closed: the application and the canvases it makes live on.
-        void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            const char* reason = dlerror();
-            loaded.error = reason != nullptr ? reason : candidate.string();
-            continue;
-        }
-        using Entry = const PictureFunctions* (*)();
-        const auto entry = reinterpret_cast<Entry>(dlsym(module, "fundscorer_picture_functions"));
-        loaded.functions = entry != nullptr ? entry() : nullptr;
-        if (loaded.functions != nullptr) {
-            loaded.error.clear();
-            return loaded;
-        }
-        loaded.error = candidate.string() + " is not the picture module";
-    }
-    if (loaded.error.empty()) {
-        loaded.error = std::string(kModuleName) + " is missing beside the program";
-    }
+    loaded.functions = static_cast<const PictureFunctions*>(
+        LoadCliModule("fundscorer-pictures.so", "fundscorer_picture_functions", loaded.error));
     return loaded;
 }
 

@@ -3,6 +3,7 @@
 #include "alerts/AlertDelivery.h"
 #include "alerts/AlertLog.h"
 #include "alerts/AlertRulesFile.h"
+#include "alerts/DesktopDelivery.h"
 #include "alerts/SystemdTimer.h"
 #include "history/RankArchive.h"
 #include "lists/CodeFile.h"

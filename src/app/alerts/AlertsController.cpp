@@ -7,6 +7,7 @@
 #include "alerts/AlertDelivery.h"
 #include "alerts/AlertLog.h"
 #include "alerts/AlertRulesFile.h"
+#include "alerts/DesktopDelivery.h"
 #include "alerts/DesktopNotifier.h"
 #include "history/DayArchived.h"
 #include "history/RankArchive.h"

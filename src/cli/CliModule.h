@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Libraries only a few commands need live in modules of their own beside the
+// program (or in its library folder once installed): linked into it, every
+// command — a plain `score` included — would load them at start-up.
+namespace fs::cli {
+
+// The table of functions module `fileName` hands out through its one
+// exported symbol `entry`, loaded on first use and never unloaded; nullptr
+// when it cannot be loaded, `error` then saying why.
+const void* LoadCliModule(const char* fileName, const char* entry, std::string& error);
+
+} // namespace fs::cli
