@@ -5,28 +5,9 @@
 
 namespace fs::cli {
 
-namespace {
-
-struct Loaded {
-    const PictureFunctions* functions = nullptr;
-    std::string error;
-};
-
-Loaded Load() {
-    Loaded loaded;
-    loaded.functions = static_cast<const PictureFunctions*>(
-        LoadCliModule("fundscorer-pictures.so", "fundscorer_picture_functions", loaded.error));
-    return loaded;
-}
-
-} // namespace
-
 const PictureFunctions* LoadPictureModule(std::string* error) {
-    static const Loaded loaded = Load();
-    if (error != nullptr) {
-        *error = loaded.error;
-    }
-    return loaded.functions;
+    return LoadCliModuleOnce<PictureFunctions>("fundscorer-pictures.so", "fundscorer_picture_functions",
+                                               error);
 }
 
 std::unique_ptr<ChartCanvas> MakePictureCanvas(int width, int height, std::string_view command,

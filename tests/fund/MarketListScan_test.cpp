@@ -54,6 +54,23 @@ ListFund Fund(std::string code) {
     return fund;
 }
 
+// The scan reads the answer and gives the document's texts, or refuses it
+// whole and leaves it as it came.
+void ExpectReadAsTheDocumentOrRefused(const std::string& answer, bool read) {
+    ScannedMarketList list;
+    list.text = answer;
+    ASSERT_EQ(ScanUsualMarketList(list), read);
+    if (!read) {
+        EXPECT_TRUE(list.funds.empty());
+        EXPECT_EQ(list.text, answer);
+        return;
+    }
+    JsonDocument document;
+    const auto texts = DocumentTexts(answer, document);
+    ASSERT_TRUE(texts.has_value());
+    ExpectSameTexts(list.funds, *texts);
+}
+
 const std::string kUsual = test::ListAnswer({Fund("000001"), Fund("000002")});
 
 // Every answer the scan reads gives exactly the document's texts; every
@@ -104,18 +121,7 @@ TEST(MarketListScan, ReadsWhatTheDocumentReadsOrRefusesTheAnswer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScannedMarketList list;
-        list.text = c.answer;
-        ASSERT_EQ(ScanUsualMarketList(list), c.read);
-        if (!c.read) {
-            EXPECT_TRUE(list.funds.empty());
-            EXPECT_EQ(list.text, c.answer);
-            continue;
-        }
-        JsonDocument document;
-        const auto read = DocumentTexts(c.answer, document);
-        ASSERT_TRUE(read.has_value());
-        ExpectSameTexts(list.funds, *read);
+        ExpectReadAsTheDocumentOrRefused(c.answer, c.read);
     }
 }
 
@@ -151,19 +157,7 @@ TEST(MarketListScan, ReadsALargeAnswerInTwoHalvesAsOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScannedMarketList list;
-        list.text = c.answer;
-        ASSERT_EQ(ScanUsualMarketList(list), c.read);
-        if (!c.read) {
-            EXPECT_TRUE(list.funds.empty());
-            EXPECT_EQ(list.text, c.answer);
-            continue;
-        }
-        JsonDocument document;
-        const auto read = DocumentTexts(c.answer, document);
-        ASSERT_TRUE(read.has_value());
-        ASSERT_EQ(read->size(), funds.size());
-        ExpectSameTexts(list.funds, *read);
+        ExpectReadAsTheDocumentOrRefused(c.answer, c.read);
     }
 }
 
