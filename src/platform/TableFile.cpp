@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,29 @@ std::string ColumnList(const TableLayout& layout) {
     return list;
 }
 
+// Rows per INSERT statement: fewer statement runs, within the number of
+// values one statement may bind.
+constexpr int kRowsPerInsert = 64;
+constexpr int kMaxBoundValues = 32766;
+
+// "INSERT INTO records (fields) VALUES (?, …), …" for `rows` rows, the
+// record number left out.
+std::string InsertStatement(const TableLayout& layout, int rows) {
+    std::string insert = std::string("INSERT INTO ") + QuotedName(kTableName) + " (";
+    std::string values = "(";
+    for (int field = 1; field <= layout.FieldCount(); ++field) {
+        insert += (field > 1 ? ", " : "") + QuotedName(layout.Field(field).name);
+        values += field > 1 ? ",?" : "?";
+    }
+    values += ")";
+    insert += ") VALUES ";
+    insert.reserve(insert.size() + static_cast<std::size_t>(rows) * (values.size() + 1));
+    for (int row = 0; row < rows; ++row) {
+        insert += (row > 0 ? "," : "") + values;
+    }
+    return insert;
+}
+
 bool Execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
@@ -169,45 +193,59 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, const Tab
     }
     std::string create = std::string("CREATE TABLE ") + QuotedName(kTableName) + " (" +
                          QuotedName(kOrderColumn) + " INTEGER PRIMARY KEY";
-    std::string insert =
-        std::string("INSERT INTO ") + QuotedName(kTableName) + " (" + ColumnList(layout) + ") VALUES (?";
     for (const TableField& field : layout.Fields()) {
         create += ", " + QuotedName(field.name) + " " + SqlType(field.type);
-        insert += ", ?";
     }
     create += ")";
-    insert += ")";
     if (!Execute(db.get(), create.c_str())) {
         return false;
     }
-    Statement statement = Prepare(db.get(), insert);
-    if (!statement) {
+    const int count = order != nullptr ? static_cast<int>(order->size()) : records.Count();
+    const int fields = layout.FieldCount();
+    // Rows go in batches through one statement each, and the record number
+    // is left to SQLite: the table is new and empty, so the rows it is given
+    // in table order are numbered 1, 2, … without a look-up per row.
+    const int batch = std::max(1, std::min(kRowsPerInsert, kMaxBoundValues / std::max(fields, 1)));
+    const auto batchInsert = [&](int rows) { return Prepare(db.get(), InsertStatement(layout, rows)); };
+    Statement full = count >= batch ? batchInsert(batch) : nullptr;
+    if (count >= batch && !full) {
         return false;
     }
-    const int count = order != nullptr ? static_cast<int>(order->size()) : records.Count();
-    for (int i = 0; i < count; ++i) {
-        const int record = order != nullptr ? (*order)[static_cast<std::size_t>(i)] : i;
-        sqlite3_bind_int64(statement.get(), 1, i + 1);
-        for (int field = 1; field <= layout.FieldCount(); ++field) {
-            if (records.IsText(field)) {
-                const std::string& text = records.Text(field, record);
-                sqlite3_bind_text(statement.get(), field + 1, text.data(), static_cast<int>(text.size()),
-                                  SQLITE_STATIC);
-            } else if (const double number = records.Number(field, record); std::isnan(number)) {
-                sqlite3_bind_null(statement.get(), field + 1);
-            } else {
-                sqlite3_bind_double(statement.get(), field + 1, number);
+    for (int first = 0; first < count; first += batch) {
+        const int rows = std::min(batch, count - first);
+        Statement rest;
+        if (rows < batch) {
+            rest = batchInsert(rows);
+            if (!rest) {
+                return false;
             }
         }
-        if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        sqlite3_stmt* statement = rows == batch ? full.get() : rest.get();
+        int parameter = 0;
+        for (int i = first; i < first + rows; ++i) {
+            const int record = order != nullptr ? (*order)[static_cast<std::size_t>(i)] : i;
+            for (int field = 1; field <= fields; ++field) {
+                ++parameter;
+                if (records.IsText(field)) {
+                    const std::string& text = records.Text(field, record);
+                    sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()),
+                                      SQLITE_STATIC);
+                } else if (const double number = records.Number(field, record); std::isnan(number)) {
+                    sqlite3_bind_null(statement, parameter);
+                } else {
+                    sqlite3_bind_double(statement, parameter, number);
+                }
+            }
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
             return false;
         }
-        sqlite3_reset(statement.get());
+        sqlite3_reset(statement);
     }
+    full.reset();
     if (!Execute(db.get(), "COMMIT")) {
         return false;
     }
-    statement.reset();
     return sqlite3_close(db.release()) == SQLITE_OK;
 }
 
