@@ -185,8 +185,29 @@ bool TableStore::Close(const std::string& path) {
     return table != nullptr && CloseTable(table);
 }
 
+void TableStore::RemoveLater(std::vector<std::string> files) {
+    FinishRemovals();
+    const auto remove = [](const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            DiscardTableFile(name);
+        }
+    };
+    try {
+        removal_ = std::thread(remove, std::move(files));
+    } catch (const std::system_error&) {
+        remove(files); // no thread to be had: here and now
+    }
+}
+
+void TableStore::FinishRemovals() {
+    if (removal_.joinable()) {
+        removal_.join();
+    }
+}
+
 bool TableStore::CloseAll() {
     std::lock_guard lock(mutex_);
+    FinishRemovals();
     bool allSaved = true;
     while (!tables_.empty()) {
         allSaved = CloseTable(tables_.back().get()) && allSaved;
@@ -398,6 +419,7 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
     if (field == 0) {
         return false;
     }
+    FinishRemovals();
     // The source is saved along with the sort: a sorted copy of records the
     // source file does not hold would make the two files disagree. The two
     // files are written side by side and only then renamed into place.
@@ -440,14 +462,24 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
             return false;
         }
     }
+    // The target's old content keeps a second name as well, so the rename
+    // over it does not wait for its blocks to be freed.
+    const std::optional<std::string> keptTarget = KeepTableFile(target);
     if (!ReplaceTableFile(sortedFile, target)) {
+        DiscardTableFile(keptTarget.value_or(std::string()));
         if (keptSource) {
             RestoreTableFile(*keptSource, source.path);
         }
         return false;
     }
+    std::vector<std::string> oldContents;
+    for (const std::optional<std::string>& kept : {keptSource, keptTarget}) {
+        if (kept && !kept->empty()) {
+            oldContents.push_back(*kept);
+        }
+    }
+    RemoveLater(std::move(oldContents));
     if (saveSource) {
-        DiscardTableFile(keptSource.value_or(std::string()));
         source.changed = false;
     }
     if (Table* open = FindTable(target)) {
