@@ -176,8 +176,10 @@ bool Execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool WriteDatabase(const std::string& file, const TableLayout& layout, const TableRecords& records,
-                   const std::vector<int>* order) {
+// Writes `count` rows; bindRow(statement, parameter, row) binds row `row`'s
+// fields, in layout order, from parameter `parameter` on.
+template <typename BindRow>
+bool WriteDatabase(const std::string& file, const TableLayout& layout, int count, const BindRow& bindRow) {
     sqlite3* raw = nullptr;
     const bool opened =
         OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, &raw);
@@ -200,7 +202,6 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, const Tab
     if (!Execute(db.get(), create.c_str())) {
         return false;
     }
-    const int count = order != nullptr ? static_cast<int>(order->size()) : records.Count();
     const int fields = layout.FieldCount();
     // Rows go in batches through one statement each, and the record number
     // is left to SQLite: the table is new and empty, so the rows it is given
@@ -221,21 +222,8 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, const Tab
             }
         }
         sqlite3_stmt* statement = rows == batch ? full.get() : rest.get();
-        int parameter = 0;
-        for (int i = first; i < first + rows; ++i) {
-            const int record = order != nullptr ? (*order)[static_cast<std::size_t>(i)] : i;
-            for (int field = 1; field <= fields; ++field) {
-                ++parameter;
-                if (records.IsText(field)) {
-                    const std::string& text = records.Text(field, record);
-                    sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_STATIC);
-                } else if (const double number = records.Number(field, record); std::isnan(number)) {
-                    sqlite3_bind_null(statement, parameter);
-                } else {
-                    sqlite3_bind_double(statement, parameter, number);
-                }
-            }
+        for (int row = 0; row < rows; ++row) {
+            bindRow(statement, row * fields + 1, first + row);
         }
         if (sqlite3_step(statement) != SQLITE_DONE) {
             return false;
@@ -247,6 +235,29 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, const Tab
         return false;
     }
     return sqlite3_close(db.release()) == SQLITE_OK;
+}
+
+// Binds a text that stays put until the statement has run.
+void BindText(sqlite3_stmt* statement, int parameter, std::string_view text) {
+    sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+bool WriteRecords(const std::string& file, const TableLayout& layout, const TableRecords& records,
+                  const std::vector<int>* order) {
+    const int count = order != nullptr ? static_cast<int>(order->size()) : records.Count();
+    const int fields = layout.FieldCount();
+    return WriteDatabase(file, layout, count, [&](sqlite3_stmt* statement, int parameter, int row) {
+        const int record = order != nullptr ? (*order)[static_cast<std::size_t>(row)] : row;
+        for (int field = 1; field <= fields; ++field, ++parameter) {
+            if (records.IsText(field)) {
+                BindText(statement, parameter, records.Text(field, record));
+            } else if (const double number = records.Number(field, record); std::isnan(number)) {
+                sqlite3_bind_null(statement, parameter);
+            } else {
+                sqlite3_bind_double(statement, parameter, number);
+            }
+        }
+    });
 }
 
 // The new file's content must be on disk before its name replaces the old
@@ -334,16 +345,39 @@ TableFileState LoadTableFile(const std::string& path, const TableLayout& layout,
     }
 }
 
-std::string WriteTableFileBeside(const std::string& path, const TableLayout& layout,
-                                 const TableRecords& records, const std::vector<int>* order) {
+namespace {
+
+// The complete new file beside `path`, written by `write(file)`; empty on
+// failure.
+template <typename Write> std::string WriteBeside(const std::string& path, const Write& write) {
     const std::string temporary = TemporaryNameBeside(path);
     std::error_code error;
     std::filesystem::remove(temporary, error);
-    if (!WriteDatabase(temporary, layout, records, order) || !SyncContent(temporary)) {
+    if (!write(temporary) || !SyncContent(temporary)) {
         std::filesystem::remove(temporary, error);
         return {};
     }
     return temporary;
+}
+
+} // namespace
+
+std::string WriteTableFileBeside(const std::string& path, const TableLayout& layout,
+                                 const TableRecords& records, const std::vector<int>* order) {
+    return WriteBeside(path,
+                       [&](const std::string& file) { return WriteRecords(file, layout, records, order); });
+}
+
+std::string WriteTextTableFileBeside(const std::string& path, const TableLayout& layout, int count,
+                                     const std::function<std::string_view(int field, int row)>& text) {
+    const int fields = layout.FieldCount();
+    return WriteBeside(path, [&](const std::string& file) {
+        return WriteDatabase(file, layout, count, [&](sqlite3_stmt* statement, int parameter, int row) {
+            for (int field = 1; field <= fields; ++field, ++parameter) {
+                BindText(statement, parameter, text(field, row));
+            }
+        });
+    });
 }
 
 void DiscardTableFile(const std::string& written) {
