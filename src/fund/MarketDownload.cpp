@@ -450,7 +450,7 @@ MarketDownloadResult StoreMarketFunds(std::vector<JsonDocument> pageFunds,
         return Stopped(MarketDownloadStatus::SortFailed, count);
     }
     if (!identityFile.empty()) {
-        ReplaceTableFile(identityFile, identityPath);
+        store.ReplaceAlong(identityFile, identityPath);
     }
     // The ranking reads the current table: it must be the ranked one.
     if (options.openRankedTable || store.IsOpen(rankedPath)) {

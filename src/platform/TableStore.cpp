@@ -185,24 +185,40 @@ bool TableStore::Close(const std::string& path) {
     return table != nullptr && CloseTable(table);
 }
 
-void TableStore::RemoveLater(std::vector<std::string> files) {
-    FinishRemovals();
+void TableStore::RemoveLater(const std::vector<std::string>& files) {
     const auto remove = [](const std::vector<std::string>& names) {
         for (const std::string& name : names) {
             DiscardTableFile(name);
         }
     };
+    if (files.empty()) {
+        return;
+    }
     try {
-        removal_ = std::thread(remove, std::move(files));
+        removals_.emplace_back(remove, files);
     } catch (const std::system_error&) {
         remove(files); // no thread to be had: here and now
     }
 }
 
 void TableStore::FinishRemovals() {
-    if (removal_.joinable()) {
-        removal_.join();
+    for (std::thread& removal : removals_) {
+        removal.join();
     }
+    removals_.clear();
+}
+
+bool TableStore::ReplaceAlong(const std::string& written, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const std::optional<std::string> kept = KeepTableFile(path);
+    if (!ReplaceTableFile(written, path)) {
+        DiscardTableFile(kept.value_or(std::string()));
+        return false;
+    }
+    if (kept && !kept->empty()) {
+        RemoveLater({*kept});
+    }
+    return true;
 }
 
 bool TableStore::CloseAll() {
@@ -478,7 +494,7 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
             oldContents.push_back(*kept);
         }
     }
-    RemoveLater(std::move(oldContents));
+    RemoveLater(oldContents);
     if (saveSource) {
         source.changed = false;
     }

@@ -141,6 +141,11 @@ public:
     // SortInto wait for that.
     bool SortInto(const std::string& targetPath, std::string_view fieldName, bool ascending);
 
+    // Puts a complete new file (WriteTableFileBeside) in place of `path`, as
+    // ReplaceTableFile does, for a file written along with a sort: its old
+    // content is removed on a helper thread, as the sort's are.
+    bool ReplaceAlong(const std::string& written, const std::string& path);
+
     // Keeps every other thread's calls out until the returned lock is
     // released. Calls from the holding thread go through.
     std::unique_lock<std::recursive_mutex> Hold() const;
@@ -152,14 +157,14 @@ private:
     bool CloseTable(Table* table);
 
     // Removes the files (old contents of replaced tables) on a helper
-    // thread; FinishRemovals waits for it.
-    void RemoveLater(std::vector<std::string> files);
+    // thread; FinishRemovals waits for every such thread.
+    void RemoveLater(const std::vector<std::string>& files);
     void FinishRemovals();
 
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<Table>> tables_;
     Table* current_ = nullptr;
-    std::thread removal_;
+    std::vector<std::thread> removals_;
 };
 
 } // namespace fs
