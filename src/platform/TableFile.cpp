@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -187,9 +186,11 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, int count
     if (!opened) {
         return false;
     }
-    // A fresh private file: no journal and no syncs until it is complete;
-    // the rename over the real file is what makes the save atomic.
-    if (!Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
+    // A fresh private file: no journal, the rename over the real file is
+    // what makes the save atomic. The commit syncs the file (one fdatasync):
+    // its content must be on disk before its name replaces the old one, or
+    // a power cut could leave an empty file under the table's name.
+    if (!Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA locking_mode=EXCLUSIVE;"
                            "PRAGMA cache_size=-65536; PRAGMA page_size=65536; BEGIN")) {
         return false;
     }
@@ -258,18 +259,6 @@ bool WriteRecords(const std::string& file, const TableLayout& layout, const Tabl
             }
         }
     });
-}
-
-// The new file's content must be on disk before its name replaces the old
-// one, or a power cut could leave an empty file under the table's name.
-bool SyncContent(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 constexpr const char* kSavingInfix = ".saving-";
@@ -353,7 +342,7 @@ template <typename Write> std::string WriteBeside(const std::string& path, const
     const std::string temporary = TemporaryNameBeside(path);
     std::error_code error;
     std::filesystem::remove(temporary, error);
-    if (!write(temporary) || !SyncContent(temporary)) {
+    if (!write(temporary)) {
         std::filesystem::remove(temporary, error);
         return {};
     }
