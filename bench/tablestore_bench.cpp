@@ -3,6 +3,8 @@
 
 #include "ScratchFolder.h"
 #include "fund/FundTable.h"
+#include "platform/TableFile.h"
+#include "platform/TableRecords.h"
 #include "platform/TableStore.h"
 
 #include <benchmark/benchmark.h>
@@ -51,6 +53,27 @@ void BM_DownloadAndSort(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DownloadAndSort)->Unit(benchmark::kMillisecond);
+
+// One table file of 20,000 funds written beside its name and synced, as each
+// of the download's writer threads does; the records are in memory already.
+void BM_WriteTableFile(benchmark::State& state) {
+    const ScratchFolder folder;
+    fs::TableStore store;
+    fs::FundTable::Open(store, folder.File("jijindata.edb"));
+    WriteDownload(store);
+    store.Flush();
+    fs::TableRecords records(fs::FundTable::Layout());
+    fs::LoadTableFile(folder.File("jijindata.edb"), fs::FundTable::Layout(), records);
+    for (auto _ : state) {
+        const std::string written =
+            fs::WriteTableFileBeside(folder.File("paixudata.edb"), fs::FundTable::Layout(), records);
+        if (written.empty()) {
+            state.SkipWithError("write failed");
+        }
+        fs::DiscardTableFile(written);
+    }
+}
+BENCHMARK(BM_WriteTableFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Writes a ranked file of 20,000 funds into `folder`.
 std::string RankedFile(const ScratchFolder& folder) {

@@ -23,30 +23,25 @@ std::string FundIdentityTable::Path() {
     return DataFilePath(FileName);
 }
 
-namespace {
-
-TableRecords IdentitiesOf(std::span<const MarketFundRecord> records) {
-    TableRecords table(Layout());
-    table.Reserve(static_cast<int>(records.size()));
-    for (const MarketFundRecord& record : records) {
-        table.AppendBlank();
-        const int row = table.Count() - 1;
-        table.SetText(FundIdentityTable::Code, row, record.code);
-        table.SetText(FundIdentityTable::Company, row, record.company);
-        table.SetText(FundIdentityTable::LaunchDate, row, record.launchDate);
-    }
-    return table;
-}
-
-} // namespace
-
 bool FundIdentityTable::Save(const std::string& path, std::span<const MarketFundRecord> records) {
-    return SaveTableFile(path, Layout(), IdentitiesOf(records));
+    const std::string written = WriteBeside(path, records);
+    return !written.empty() && ReplaceTableFile(written, path);
 }
 
 std::string FundIdentityTable::WriteBeside(const std::string& path,
                                            std::span<const MarketFundRecord> records) {
-    return WriteTableFileBeside(path, Layout(), IdentitiesOf(records));
+    return WriteTextTableFileBeside(
+        path, Layout(), static_cast<int>(records.size()), [records](int field, int row) -> std::string_view {
+            const MarketFundRecord& record = records[static_cast<std::size_t>(row)];
+            switch (field) {
+            case Code:
+                return record.code;
+            case Company:
+                return record.company;
+            default:
+                return record.launchDate;
+            }
+        });
 }
 
 std::unordered_map<std::string, FundIdentity> FundIdentityTable::Load(const std::string& path) {

@@ -517,7 +517,7 @@ MarketDownloadResult StoreMarketFunds(std::vector<PageFunds> pageFunds, std::vec
         return Stopped(MarketDownloadStatus::SortFailed, count);
     }
     if (!identityFile.empty()) {
-        ReplaceTableFile(identityFile, identityPath);
+        store.ReplaceAlong(identityFile, identityPath);
     }
     // The ranking reads the current table: it must be the ranked one.
     if (options.openRankedTable || store.IsOpen(rankedPath)) {

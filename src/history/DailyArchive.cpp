@@ -120,17 +120,44 @@ PreparedArchiveDay PrepareArchiveDay(std::span<const MarketFundRecord> market, c
     return prepared;
 }
 
-MarketArchiveResult WriteArchiveDay(const PreparedArchiveDay& prepared,
-                                    const DailyArchiveSettings& settings) {
+void StageArchiveDay(PreparedArchiveDay& prepared, const DailyArchiveSettings& settings) {
+    if (prepared.result.status == ArchiveStatus::Off || prepared.result.day.empty()) {
+        return;
+    }
+    auto archive = std::make_unique<RankArchive>();
+    if (archive->Open(settings.path)) {
+        prepared.stagedOutcome = archive->Stage(prepared.record, settings.keepDays);
+        prepared.staged = std::move(archive);
+    }
+}
+
+namespace {
+
+RecordOutcome WriteDay(PreparedArchiveDay& prepared, const DailyArchiveSettings& settings) {
+    if (prepared.staged != nullptr && prepared.stagedOutcome != RecordOutcome::Failed) {
+        const RecordOutcome outcome =
+            prepared.stagedOutcome == RecordOutcome::Written && !prepared.staged->CommitStaged()
+                ? RecordOutcome::Failed
+                : prepared.stagedOutcome;
+        prepared.staged.reset();
+        return outcome;
+    }
+    // Not staged, or the staging failed (the archive busy, say): once more
+    // in one go.
+    prepared.staged.reset();
+    RankArchive archive;
+    return archive.Open(settings.path) ? archive.Record(prepared.record, settings.keepDays)
+                                       : RecordOutcome::Failed;
+}
+
+} // namespace
+
+MarketArchiveResult WriteArchiveDay(PreparedArchiveDay& prepared, const DailyArchiveSettings& settings) {
     MarketArchiveResult result = prepared.result;
     if (result.status == ArchiveStatus::Off || result.day.empty()) {
         return result;
     }
-    RankArchive archive;
-    if (!archive.Open(settings.path)) {
-        return result;
-    }
-    switch (archive.Record(prepared.record, settings.keepDays)) {
+    switch (WriteDay(prepared, settings)) {
     case RecordOutcome::Written:
         result.status = ArchiveStatus::Written;
         break;
@@ -145,7 +172,8 @@ MarketArchiveResult WriteArchiveDay(const PreparedArchiveDay& prepared,
 
 MarketArchiveResult ArchiveMarket(std::span<const MarketFundRecord> market, const RankingWeights& weights,
                                   const DailyArchiveSettings& settings) {
-    return WriteArchiveDay(PrepareArchiveDay(market, weights, settings), settings);
+    PreparedArchiveDay prepared = PrepareArchiveDay(market, weights, settings);
+    return WriteArchiveDay(prepared, settings);
 }
 
 ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloadSession& session,
@@ -158,13 +186,15 @@ ArchivedDownload DownloadAndArchive(MarketDownloadOptions options, MarketDownloa
     // While the tables are written: the estimates of the new net values'
     // day are closed by them (published changes, whatever becomes of the
     // tables), and the archive's day is worked out from the rated funds, so
-    // the download keeps none of them for it; the day is written only once
-    // the tables are. The work always runs before a download is stored.
+    // the download keeps none of them for it, and staged in the archive; the
+    // day is committed only once the tables are in place, and undone when
+    // they are not. The work always runs before a download is stored.
     PreparedArchiveDay prepared;
     options.alongsideWriting = [&](std::span<const MarketFundRecord> funds) {
         estimate::CloseLedgerFromDownload(funds, archive.path);
         if (wholeMarket) {
             prepared = PrepareArchiveDay(funds, weights, archive);
+            StageArchiveDay(prepared, archive);
         }
     };
     ArchivedDownload result;

@@ -5,6 +5,7 @@
 #include "history/RankArchive.h"
 #include "history/RankingWeights.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,16 +68,22 @@ struct MarketArchiveResult {
 MarketArchiveResult ArchiveMarket(std::span<const MarketFundRecord> market, const RankingWeights& weights,
                                   const DailyArchiveSettings& settings);
 
-// ArchiveMarket in two steps: the day worked out from the market (no file
+// ArchiveMarket in steps: the day worked out from the market (no file
 // touched, so it can run while the download writes its tables), then
-// written.
+// optionally staged in the archive (written in a transaction left open, as
+// RankArchive::Stage, so that too can run beside the tables), then written:
+// a staged day is only committed. A staged day that is never written is
+// undone when the prepared day goes.
 struct PreparedArchiveDay {
     MarketArchiveResult result; // Off or Failed when there is nothing to write
     ArchiveDay record;
+    std::unique_ptr<RankArchive> staged; // the archive holding the open transaction
+    RecordOutcome stagedOutcome = RecordOutcome::Failed;
 };
 PreparedArchiveDay PrepareArchiveDay(std::span<const MarketFundRecord> market, const RankingWeights& weights,
                                      const DailyArchiveSettings& settings);
-MarketArchiveResult WriteArchiveDay(const PreparedArchiveDay& prepared, const DailyArchiveSettings& settings);
+void StageArchiveDay(PreparedArchiveDay& prepared, const DailyArchiveSettings& settings);
+MarketArchiveResult WriteArchiveDay(PreparedArchiveDay& prepared, const DailyArchiveSettings& settings);
 
 // The snapshot rows of the funds of `day` with a net value, in list order.
 MarketSnapshot SnapshotOf(std::span<const MarketFundRecord> market, const std::string& day);

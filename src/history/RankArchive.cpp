@@ -159,6 +159,7 @@ bool RankArchive::Open(const std::string& path) {
 
 void RankArchive::Close() {
     if (db_ != nullptr) {
+        DropStaged();
         sqlite3_close(db_);
         db_ = nullptr;
     }
@@ -173,6 +174,31 @@ bool RankArchive::RecordDay(const std::string& day, const std::vector<ArchivedFu
 }
 
 RecordOutcome RankArchive::Record(const ArchiveDay& record, int keepDays) {
+    const RecordOutcome staged = Stage(record, keepDays);
+    if (staged != RecordOutcome::Written) {
+        return staged;
+    }
+    return CommitStaged() ? RecordOutcome::Written : RecordOutcome::Failed;
+}
+
+bool RankArchive::CommitStaged() {
+    if (db_ == nullptr || sqlite3_get_autocommit(db_) != 0) {
+        return false;
+    }
+    if (Exec(db_, "COMMIT;")) {
+        return true;
+    }
+    Exec(db_, "ROLLBACK;");
+    return false;
+}
+
+void RankArchive::DropStaged() {
+    if (db_ != nullptr && sqlite3_get_autocommit(db_) == 0) {
+        Exec(db_, "ROLLBACK;");
+    }
+}
+
+RecordOutcome RankArchive::Stage(const ArchiveDay& record, int keepDays) {
     const std::string& day = record.day;
     const std::vector<ArchivedFund>& funds = record.funds;
     if (db_ == nullptr || day.empty() || !Exec(db_, "BEGIN IMMEDIATE;")) {
@@ -264,7 +290,7 @@ RecordOutcome RankArchive::Record(const ArchiveDay& record, int keepDays) {
             }
         }
     }
-    if (ok && Exec(db_, "COMMIT;")) {
+    if (ok) {
         return RecordOutcome::Written;
     }
     Exec(db_, "ROLLBACK;");

@@ -87,6 +87,15 @@ public:
     // least 1), all in one transaction. Failed (and the archive unchanged)
     // on failure or an empty day name.
     RecordOutcome Record(const ArchiveDay& day, int keepDays);
+    // Record in two steps, for a day that must only be kept once other
+    // files are: Stage does all of Record but the commit and, when its
+    // answer is Written, leaves the transaction open (readers do not see
+    // the day, other writers wait for it); CommitStaged ends it, false (and
+    // the archive unchanged) when that fails; DropStaged, Close or the
+    // destructor undo it. The object may pass to another thread in between.
+    RecordOutcome Stage(const ArchiveDay& day, int keepDays);
+    bool CommitStaged();
+    void DropStaged();
     // The same without weights or snapshot, the day's funds counted as its
     // dated funds.
     bool RecordDay(const std::string& day, const std::vector<ArchivedFund>& funds, int keepDays);

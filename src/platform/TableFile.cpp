@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -148,12 +148,37 @@ std::string ColumnList(const TableLayout& layout) {
     return list;
 }
 
+// Rows per INSERT statement: fewer statement runs, within the number of
+// values one statement may bind.
+constexpr int kRowsPerInsert = 64;
+constexpr int kMaxBoundValues = 32766;
+
+// "INSERT INTO records (fields) VALUES (?, …), …" for `rows` rows, the
+// record number left out.
+std::string InsertStatement(const TableLayout& layout, int rows) {
+    std::string insert = std::string("INSERT INTO ") + QuotedName(kTableName) + " (";
+    std::string values = "(";
+    for (int field = 1; field <= layout.FieldCount(); ++field) {
+        insert += (field > 1 ? ", " : "") + QuotedName(layout.Field(field).name);
+        values += field > 1 ? ",?" : "?";
+    }
+    values += ")";
+    insert += ") VALUES ";
+    insert.reserve(insert.size() + static_cast<std::size_t>(rows) * (values.size() + 1));
+    for (int row = 0; row < rows; ++row) {
+        insert += (row > 0 ? "," : "") + values;
+    }
+    return insert;
+}
+
 bool Execute(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool WriteDatabase(const std::string& file, const TableLayout& layout, const TableRecords& records,
-                   const std::vector<int>* order) {
+// Writes `count` rows; bindRow(statement, parameter, row) binds row `row`'s
+// fields, in layout order, from parameter `parameter` on.
+template <typename BindRow>
+bool WriteDatabase(const std::string& file, const TableLayout& layout, int count, const BindRow& bindRow) {
     sqlite3* raw = nullptr;
     const bool opened =
         OpenDatabase(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, &raw);
@@ -161,66 +186,79 @@ bool WriteDatabase(const std::string& file, const TableLayout& layout, const Tab
     if (!opened) {
         return false;
     }
-    // A fresh private file: no journal and no syncs until it is complete;
-    // the rename over the real file is what makes the save atomic.
-    if (!Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;"
+    // A fresh private file: no journal, the rename over the real file is
+    // what makes the save atomic. The commit syncs the file (one fdatasync):
+    // its content must be on disk before its name replaces the old one, or
+    // a power cut could leave an empty file under the table's name.
+    if (!Execute(db.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; PRAGMA locking_mode=EXCLUSIVE;"
                            "PRAGMA cache_size=-65536; PRAGMA page_size=65536; BEGIN")) {
         return false;
     }
     std::string create = std::string("CREATE TABLE ") + QuotedName(kTableName) + " (" +
                          QuotedName(kOrderColumn) + " INTEGER PRIMARY KEY";
-    std::string insert =
-        std::string("INSERT INTO ") + QuotedName(kTableName) + " (" + ColumnList(layout) + ") VALUES (?";
     for (const TableField& field : layout.Fields()) {
         create += ", " + QuotedName(field.name) + " " + SqlType(field.type);
-        insert += ", ?";
     }
     create += ")";
-    insert += ")";
     if (!Execute(db.get(), create.c_str())) {
         return false;
     }
-    Statement statement = Prepare(db.get(), insert);
-    if (!statement) {
+    const int fields = layout.FieldCount();
+    // Rows go in batches through one statement each, and the record number
+    // is left to SQLite: the table is new and empty, so the rows it is given
+    // in table order are numbered 1, 2, … without a look-up per row.
+    const int batch = std::max(1, std::min(kRowsPerInsert, kMaxBoundValues / std::max(fields, 1)));
+    const auto batchInsert = [&](int rows) { return Prepare(db.get(), InsertStatement(layout, rows)); };
+    Statement full = count >= batch ? batchInsert(batch) : nullptr;
+    if (count >= batch && !full) {
         return false;
     }
-    const int count = order != nullptr ? static_cast<int>(order->size()) : records.Count();
-    for (int i = 0; i < count; ++i) {
-        const int record = order != nullptr ? (*order)[static_cast<std::size_t>(i)] : i;
-        sqlite3_bind_int64(statement.get(), 1, i + 1);
-        for (int field = 1; field <= layout.FieldCount(); ++field) {
-            if (records.IsText(field)) {
-                const std::string& text = records.Text(field, record);
-                sqlite3_bind_text(statement.get(), field + 1, text.data(), static_cast<int>(text.size()),
-                                  SQLITE_STATIC);
-            } else if (const double number = records.Number(field, record); std::isnan(number)) {
-                sqlite3_bind_null(statement.get(), field + 1);
-            } else {
-                sqlite3_bind_double(statement.get(), field + 1, number);
+    for (int first = 0; first < count; first += batch) {
+        const int rows = std::min(batch, count - first);
+        Statement rest;
+        if (rows < batch) {
+            rest = batchInsert(rows);
+            if (!rest) {
+                return false;
             }
         }
-        if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+        sqlite3_stmt* statement = rows == batch ? full.get() : rest.get();
+        for (int row = 0; row < rows; ++row) {
+            bindRow(statement, row * fields + 1, first + row);
+        }
+        if (sqlite3_step(statement) != SQLITE_DONE) {
             return false;
         }
-        sqlite3_reset(statement.get());
+        sqlite3_reset(statement);
     }
+    full.reset();
     if (!Execute(db.get(), "COMMIT")) {
         return false;
     }
-    statement.reset();
     return sqlite3_close(db.release()) == SQLITE_OK;
 }
 
-// The new file's content must be on disk before its name replaces the old
-// one, or a power cut could leave an empty file under the table's name.
-bool SyncContent(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fdatasync(fd) == 0;
-    ::close(fd);
-    return synced;
+// Binds a text that stays put until the statement has run.
+void BindText(sqlite3_stmt* statement, int parameter, std::string_view text) {
+    sqlite3_bind_text(statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+bool WriteRecords(const std::string& file, const TableLayout& layout, const TableRecords& records,
+                  const std::vector<int>* order) {
+    const int count = order != nullptr ? static_cast<int>(order->size()) : records.Count();
+    const int fields = layout.FieldCount();
+    return WriteDatabase(file, layout, count, [&](sqlite3_stmt* statement, int parameter, int row) {
+        const int record = order != nullptr ? (*order)[static_cast<std::size_t>(row)] : row;
+        for (int field = 1; field <= fields; ++field, ++parameter) {
+            if (records.IsText(field)) {
+                BindText(statement, parameter, records.Text(field, record));
+            } else if (const double number = records.Number(field, record); std::isnan(number)) {
+                sqlite3_bind_null(statement, parameter);
+            } else {
+                sqlite3_bind_double(statement, parameter, number);
+            }
+        }
+    });
 }
 
 constexpr const char* kSavingInfix = ".saving-";
@@ -296,16 +334,39 @@ TableFileState LoadTableFile(const std::string& path, const TableLayout& layout,
     }
 }
 
-std::string WriteTableFileBeside(const std::string& path, const TableLayout& layout,
-                                 const TableRecords& records, const std::vector<int>* order) {
+namespace {
+
+// The complete new file beside `path`, written by `write(file)`; empty on
+// failure.
+template <typename Write> std::string WriteBeside(const std::string& path, const Write& write) {
     const std::string temporary = TemporaryNameBeside(path);
     std::error_code error;
     std::filesystem::remove(temporary, error);
-    if (!WriteDatabase(temporary, layout, records, order) || !SyncContent(temporary)) {
+    if (!write(temporary)) {
         std::filesystem::remove(temporary, error);
         return {};
     }
     return temporary;
+}
+
+} // namespace
+
+std::string WriteTableFileBeside(const std::string& path, const TableLayout& layout,
+                                 const TableRecords& records, const std::vector<int>* order) {
+    return WriteBeside(path,
+                       [&](const std::string& file) { return WriteRecords(file, layout, records, order); });
+}
+
+std::string WriteTextTableFileBeside(const std::string& path, const TableLayout& layout, int count,
+                                     const std::function<std::string_view(int field, int row)>& text) {
+    const int fields = layout.FieldCount();
+    return WriteBeside(path, [&](const std::string& file) {
+        return WriteDatabase(file, layout, count, [&](sqlite3_stmt* statement, int parameter, int row) {
+            for (int field = 1; field <= fields; ++field, ++parameter) {
+                BindText(statement, parameter, text(field, row));
+            }
+        });
+    });
 }
 
 void DiscardTableFile(const std::string& written) {

@@ -3,8 +3,10 @@
 #include "platform/TableLayout.h"
 #include "platform/TableRecords.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs {
@@ -37,6 +39,11 @@ bool SaveTableFile(const std::string& path, const TableLayout& layout, const Tab
 std::string WriteTableFileBeside(const std::string& path, const TableLayout& layout,
                                  const TableRecords& records, const std::vector<int>* order = nullptr);
 bool ReplaceTableFile(const std::string& written, const std::string& path);
+// WriteTableFileBeside for a layout of text fields only, the texts read
+// straight from the caller's data (no copy into records): text(field, row)
+// for rows 0 … count - 1, valid until the answer.
+std::string WriteTextTableFileBeside(const std::string& path, const TableLayout& layout, int count,
+                                     const std::function<std::string_view(int field, int row)>& text);
 void DiscardTableFile(const std::string& written);
 
 // Gives the file at `path` a second name beside it (a hard link), so a

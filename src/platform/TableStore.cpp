@@ -185,8 +185,45 @@ bool TableStore::Close(const std::string& path) {
     return table != nullptr && CloseTable(table);
 }
 
+void TableStore::RemoveLater(const std::vector<std::string>& files) {
+    const auto remove = [](const std::vector<std::string>& names) {
+        for (const std::string& name : names) {
+            DiscardTableFile(name);
+        }
+    };
+    if (files.empty()) {
+        return;
+    }
+    try {
+        removals_.emplace_back(remove, files);
+    } catch (const std::system_error&) {
+        remove(files); // no thread to be had: here and now
+    }
+}
+
+void TableStore::FinishRemovals() {
+    for (std::thread& removal : removals_) {
+        removal.join();
+    }
+    removals_.clear();
+}
+
+bool TableStore::ReplaceAlong(const std::string& written, const std::string& path) {
+    std::lock_guard lock(mutex_);
+    const std::optional<std::string> kept = KeepTableFile(path);
+    if (!ReplaceTableFile(written, path)) {
+        DiscardTableFile(kept.value_or(std::string()));
+        return false;
+    }
+    if (kept && !kept->empty()) {
+        RemoveLater({*kept});
+    }
+    return true;
+}
+
 bool TableStore::CloseAll() {
     std::lock_guard lock(mutex_);
+    FinishRemovals();
     bool allSaved = true;
     while (!tables_.empty()) {
         allSaved = CloseTable(tables_.back().get()) && allSaved;
@@ -398,6 +435,7 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
     if (field == 0) {
         return false;
     }
+    FinishRemovals();
     // The source is saved along with the sort: a sorted copy of records the
     // source file does not hold would make the two files disagree. The two
     // files are written side by side and only then renamed into place.
@@ -440,14 +478,24 @@ bool TableStore::SortInto(const std::string& targetPath, std::string_view fieldN
             return false;
         }
     }
+    // The target's old content keeps a second name as well, so the rename
+    // over it does not wait for its blocks to be freed.
+    const std::optional<std::string> keptTarget = KeepTableFile(target);
     if (!ReplaceTableFile(sortedFile, target)) {
+        DiscardTableFile(keptTarget.value_or(std::string()));
         if (keptSource) {
             RestoreTableFile(*keptSource, source.path);
         }
         return false;
     }
+    std::vector<std::string> oldContents;
+    for (const std::optional<std::string>& kept : {keptSource, keptTarget}) {
+        if (kept && !kept->empty()) {
+            oldContents.push_back(*kept);
+        }
+    }
+    RemoveLater(oldContents);
     if (saveSource) {
-        DiscardTableFile(keptSource.value_or(std::string()));
         source.changed = false;
     }
     if (Table* open = FindTable(target)) {

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace fs {
@@ -134,8 +135,16 @@ public:
     // this store, its records in memory are replaced by the sorted ones and
     // its first record becomes current.
     // False when there is no current table, no such field, or a file cannot
-    // be written; the target file is then untouched.
+    // be written; the target file is then untouched. The files' old contents
+    // are removed on a helper thread after the answer (freeing a large
+    // file's blocks takes a while on some disks); CloseAll and the next
+    // SortInto wait for that.
     bool SortInto(const std::string& targetPath, std::string_view fieldName, bool ascending);
+
+    // Puts a complete new file (WriteTableFileBeside) in place of `path`, as
+    // ReplaceTableFile does, for a file written along with a sort: its old
+    // content is removed on a helper thread, as the sort's are.
+    bool ReplaceAlong(const std::string& written, const std::string& path);
 
     // Keeps every other thread's calls out until the returned lock is
     // released. Calls from the holding thread go through.
@@ -147,9 +156,15 @@ private:
     Table* CurrentWithRecord() const; // the current table when it has a current record
     bool CloseTable(Table* table);
 
+    // Removes the files (old contents of replaced tables) on a helper
+    // thread; FinishRemovals waits for every such thread.
+    void RemoveLater(const std::vector<std::string>& files);
+    void FinishRemovals();
+
     mutable std::recursive_mutex mutex_;
     std::vector<std::unique_ptr<Table>> tables_;
     Table* current_ = nullptr;
+    std::vector<std::thread> removals_;
 };
 
 } // namespace fs

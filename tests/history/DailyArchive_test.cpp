@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <numeric>
 #include <optional>
 #include <sstream>
@@ -336,6 +338,24 @@ TEST_F(DownloadArchiveTest, NothingIsArchivedWhenSwitchedOffOrFailed) {
     RankArchive archive;
     ASSERT_TRUE(archive.Open(settings.path));
     EXPECT_TRUE(archive.Days().empty());
+}
+
+// The day is staged beside the table writes: when the tables cannot be put
+// in place it is undone, and the archive is free for the next download.
+TEST_F(DownloadArchiveTest, ADownloadWhoseTablesFailLeavesNoDay) {
+    // A folder where the ranked file goes cannot be replaced.
+    std::filesystem::create_directory(FundTable::RankedPath());
+    const ArchivedDownload failed = Download();
+    EXPECT_EQ(failed.download.status, MarketDownloadStatus::SortFailed);
+    EXPECT_EQ(failed.archivedDay, "");
+    RankArchive archive;
+    ASSERT_TRUE(archive.Open(settings.path));
+    EXPECT_TRUE(archive.Days().empty());
+    EXPECT_TRUE(archive.Snapshots().empty());
+
+    std::filesystem::remove(FundTable::RankedPath());
+    EXPECT_EQ(Download().archive.status, ArchiveStatus::Written);
+    EXPECT_EQ(archive.Days().size(), 1u);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <thread>
 
 namespace fs {
@@ -135,6 +136,38 @@ TEST_F(RankArchiveTest, KeepsWeightsAndSnapshotsBesideTheRows) {
     }
     ASSERT_TRUE(archive.RecordDay("2026-03-06", Funds(1, 100000, "2026-03-06"), 3));
     EXPECT_EQ(archive.Snapshots().front().day, "2026-03-04");
+}
+
+// A staged day is seen by nobody until committed, and an undone one (by
+// DropStaged, or by closing the archive) leaves the archive as it was and
+// open to the next writer, in another thread too.
+TEST_F(RankArchiveTest, AStagedDayIsKeptOnlyOnceCommitted) {
+    ASSERT_TRUE(archive.RecordDay("2026-03-02", Funds(2, 100000, "2026-03-02"), 365));
+    enum class End { Commit, Drop, Close };
+    for (const End end : {End::Drop, End::Close, End::Commit}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        auto writer = std::make_unique<RankArchive>();
+        ASSERT_TRUE(writer->Open(dir.file("history.db")));
+        ASSERT_EQ(writer->Stage({"2026-03-03", Funds(3, 200000, "2026-03-03"), 3, "w", "s"}, 365),
+                  RecordOutcome::Written);
+        EXPECT_EQ(archive.Days(), std::vector<std::string>{"2026-03-02"});
+        std::thread([&] {
+            if (end == End::Commit) {
+                EXPECT_TRUE(writer->CommitStaged());
+            } else if (end == End::Drop) {
+                writer->DropStaged();
+            }
+            writer.reset();
+        }).join();
+        if (end == End::Commit) {
+            EXPECT_EQ(archive.Days(), (std::vector<std::string>{"2026-03-02", "2026-03-03"}));
+            EXPECT_EQ(archive.Day("2026-03-03").size(), 3u);
+        } else {
+            EXPECT_EQ(archive.Days(), std::vector<std::string>{"2026-03-02"});
+            EXPECT_TRUE(archive.Snapshots().front().packed.empty());
+        }
+    }
+    EXPECT_FALSE(archive.CommitStaged()) << "nothing staged";
 }
 
 // An archive written before weights and snapshots were kept opens, keeps its

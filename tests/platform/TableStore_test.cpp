@@ -361,6 +361,57 @@ TEST_F(TableStoreTest, SortIntoAnOpenTargetRefreshesIt) {
     EXPECT_EQ(CodesInFile("sorted.edb"), (std::vector<std::string>{"y", "x"}));
 }
 
+// The rows are written in batches: whatever the count, the file's record
+// numbers run 1..n in table order (sorted order for the sorted file) and
+// every value comes back as it was, blanks included.
+TEST_F(TableStoreTest, SavedRowsAreNumberedInTableOrderAndReadBackWhole) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const int count : {0, 1, 63, 64, 65, 129, 1000}) {
+        SCOPED_TRACE(count);
+        std::vector<Row> rows;
+        for (int i = 0; i < count; ++i) {
+            rows.push_back({std::to_string(100000 + i), i % 5 == 0 ? "" : "名称" + std::to_string(i),
+                            i % 7 == 0 ? nan : i * 0.25, static_cast<double>((i * 37) % 101)});
+        }
+        OpenWith(rows, "source.edb");
+        ASSERT_TRUE(store.SortInto(Path("sorted.edb"), "得分", false));
+        std::vector<Row> sorted = rows;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Row& a, const Row& b) { return a.score > b.score; });
+        for (const auto& [name, expected] :
+             {std::pair{"source.edb", &rows}, std::pair{"sorted.edb", &sorted}}) {
+            SCOPED_TRACE(name);
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(Path(name).c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            sqlite3_stmt* select = nullptr;
+            ASSERT_EQ(
+                sqlite3_prepare_v2(db,
+                                   "SELECT \"记录号\", \"代码\", \"名称\", \"净值\", \"得分\" FROM records"
+                                   " ORDER BY rowid",
+                                   -1, &select, nullptr),
+                SQLITE_OK);
+            int number = 0;
+            while (sqlite3_step(select) == SQLITE_ROW) {
+                ASSERT_LT(number, count);
+                const Row& row = (*expected)[static_cast<std::size_t>(number)];
+                EXPECT_EQ(sqlite3_column_int(select, 0), ++number);
+                EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 1)), row.code);
+                EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)), row.name);
+                if (std::isnan(row.value)) {
+                    EXPECT_EQ(sqlite3_column_type(select, 3), SQLITE_NULL);
+                } else {
+                    EXPECT_EQ(sqlite3_column_double(select, 3), row.value);
+                }
+                EXPECT_EQ(sqlite3_column_double(select, 4), row.score);
+            }
+            EXPECT_EQ(number, count);
+            sqlite3_finalize(select);
+            sqlite3_close(db);
+        }
+        store.CloseAll();
+    }
+}
+
 // Makes every file write beyond `bytes` fail, as a full disk would.
 class FileSizeLimit {
 public:
