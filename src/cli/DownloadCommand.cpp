@@ -7,10 +7,13 @@
 #include "history/RankingWeights.h"
 #include "platform/BulkHeap.h"
 #include "platform/TableStore.h"
+#include "toolkit/HttpTransfer.h"
 #include "toolkit/NumberText.h"
 
 #include <optional>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 namespace fs::cli {
 
@@ -70,6 +73,14 @@ int RunDownloadCommand(const Arguments& args, std::ostream& out, std::ostream& e
             return 2;
         }
         options.typeIndex = *type;
+    }
+    // The HTTP transport (the TLS library's start-up among it) gets ready
+    // while the settings are read.
+    std::jthread transport;
+    try {
+        transport = std::jthread([] { http::TransportReady(); });
+    } catch (const std::system_error&) {
+        // readied by the first request instead
     }
     // The whole market passes through memory at once: about 90 MB.
     PrepareHeapForBulkWork(std::size_t{160} << 20);
