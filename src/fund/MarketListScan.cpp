@@ -73,6 +73,13 @@ struct SecondHalf {
     std::size_t end = 0; // just past the list's closing brace
     bool read = false;
 
+    SecondHalf() = default;
+    SecondHalf(const SecondHalf&) = delete;
+    SecondHalf& operator=(const SecondHalf&) = delete;
+    // Whichever way the reading ends, the thread reading the answer ends
+    // before it.
+    ~SecondHalf() { Join(); }
+
     void Join() {
         if (thread.joinable()) {
             thread.join();
