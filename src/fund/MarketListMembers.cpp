@@ -64,15 +64,12 @@ std::string_view ListMemberText(const JsonDocument& entry, std::span<const std::
     if (std::find(names.begin(), names.end(), member) != names.end()) {
         return entry.MemberTextView(member);
     }
-    const auto usual = std::find(kListMembers.begin(), kListMembers.end(), member);
-    if (usual == kListMembers.end()) {
+    const int position = UsualListMemberPosition(member);
+    if (position < 0 || static_cast<std::size_t>(position) >= names.size() ||
+        IsKnownMember(names[static_cast<std::size_t>(position)])) {
         return {};
     }
-    const auto position = static_cast<std::size_t>(usual - kListMembers.begin());
-    if (position >= names.size() || IsKnownMember(names[position])) {
-        return {};
-    }
-    return entry.ChildTextView(static_cast<int>(position));
+    return entry.ChildTextView(position);
 }
 
 std::string ListMemberWarning(const ListMemberDifference& difference) {

@@ -57,8 +57,6 @@ struct PendingDecode {
     std::size_t start; // the opening quote
 };
 
-class Scanner;
-
 // A large keyed list is read in two halves at once: the second from just
 // after a comma between two entries near the middle to the list's end, on
 // a thread of its own. The first half's reading takes it over when it
@@ -115,10 +113,6 @@ private:
         }
         return false;
     }
-    bool Peek(char c) {
-        SkipBlanks();
-        return pos_ < length_ && text_[pos_] == c;
-    }
 
     // A quoted string at pos_ (after blanks): its inside, and whether an
     // escape in it is one the document decodes (anything but \uXXXX).
@@ -145,8 +139,14 @@ private:
     // A number or literal; its text as written.
     bool Plain(std::string_view& token);
     bool SkipValue(int depth);
-    bool DataObject();
+    // An object whose member "data" is read by `readData` — once: a second
+    // one would replace the first in the document — and every other member
+    // skipped at `depth`; `sawData` tells whether there was one.
+    bool ObjectWithData(int depth, bool (Scanner::*readData)(), bool& sawData);
+    bool DataObject() { return ObjectWithData(2, &Scanner::Funds, sawFunds_); }
     bool Funds();
+    // The entries of an open list up to its closer.
+    bool Entries(bool keyed);
     bool Entry(std::string_view key, bool keyed);
 
     char* const text_;
@@ -273,36 +273,16 @@ bool Scanner::SkipValue(int depth) {
 }
 
 bool Scanner::TopObject() {
-    if (!Take('{')) {
-        return false;
-    }
     bool sawData = false;
-    if (!Take('}')) {
-        do {
-            std::string_view key;
-            if (!Key(key)) {
-                return false;
-            }
-            if (key == "data") {
-                // A second one would replace the first in the document.
-                if (sawData || !DataObject()) {
-                    return false;
-                }
-                sawData = true;
-            } else if (!SkipValue(1)) {
-                return false;
-            }
-        } while (Take(','));
-        if (!Take('}')) {
-            return false;
-        }
+    if (!ObjectWithData(1, &Scanner::DataObject, sawData)) {
+        return false;
     }
     SkipBlanks();
     // Anything after the object the document would read as more of it.
     return sawData && sawFunds_ && pos_ == length_;
 }
 
-bool Scanner::DataObject() {
+bool Scanner::ObjectWithData(int depth, bool (Scanner::*readData)(), bool& sawData) {
     if (!Take('{')) {
         return false;
     }
@@ -315,11 +295,11 @@ bool Scanner::DataObject() {
             return false;
         }
         if (key == "data") {
-            if (sawFunds_ || !Funds()) {
+            if (sawData || !(this->*readData)()) {
                 return false;
             }
-            sawFunds_ = true;
-        } else if (!SkipValue(2)) {
+            sawData = true;
+        } else if (!SkipValue(depth)) {
             return false;
         }
     } while (Take(','));
@@ -331,38 +311,28 @@ bool Scanner::Funds() {
     if (pos_ >= length_ || (text_[pos_] != '{' && text_[pos_] != '[')) {
         return false;
     }
-    const bool keyed = text_[pos_] == '{';
-    keyed_ = keyed;
-    const char closer = keyed ? '}' : ']';
+    keyed_ = text_[pos_] == '{';
     ++pos_;
-    if (Take(closer)) {
-        return true;
-    }
+    return Take(keyed_ ? '}' : ']') || Entries(keyed_);
+}
+
+bool Scanner::Entries(bool keyed) {
     do {
         std::string_view key;
-        if (keyed && !Key(key)) {
-            return false;
-        }
-        if (!Entry(key, keyed)) {
+        if ((keyed && !Key(key)) || !Entry(key, keyed)) {
             return false;
         }
         if (keyed && secondHalf_ != nullptr && pos_ == secondHalf_->comma) {
             return TakeSecondHalf();
         }
     } while (Take(','));
-    return Take(closer);
+    return Take(keyed ? '}' : ']');
 }
 
 bool Scanner::LaterEntries(std::size_t from, std::size_t& end) {
     pos_ = from;
     keyed_ = true;
-    do {
-        std::string_view key;
-        if (!Key(key) || !Entry(key, true)) {
-            return false;
-        }
-    } while (Take(','));
-    if (!Take('}')) {
+    if (!Entries(true)) {
         return false;
     }
     end = pos_;
